@@ -50,7 +50,8 @@ HostEnvironment::HostEnvironment(InstrumentProfile const& profile, QObject* pare
     , m_isoStart(&m_journal)
     , m_testFacility(&m_journal)
     , m_printOutput(&m_print, &m_system, &m_journal)
-    , m_session(*this)
+    , m_session({m_profile, m_lon, *getLogger(), m_journal, m_stick, [this] { return m_calibration; },
+          [this] { return serialNumber(); }, [this] { return m_settings.instrumentFile; }})
 {
     qRegisterMetaType<LonSimulator::Record>("LonSimulator::Record");
     m_registry.registerModule("ILon", &m_lon);
@@ -136,8 +137,9 @@ bool HostEnvironment::setUp(Settings const& settings)
             QStringLiteral("cannot create the folder of %1 or %2").arg(m_settings.configFile, m_settings.logFile));
     if (!ensureFolderOf(m_settings.instrumentFile))
         return fail(QStringLiteral("cannot create the folder of %1").arg(m_settings.instrumentFile));
-    if (!checkOutputFile(m_settings.configFile, "configuration store") ||
-        !checkOutputFile(m_settings.logFile, "service log") || !checkOutputFile(m_settings.instrumentFile, "node memory"))
+    if (!checkOutputFile(m_settings.configFile, "configuration store")
+        || !checkOutputFile(m_settings.logFile, "service log")
+        || !checkOutputFile(m_settings.instrumentFile, "node memory"))
         return false;
     // Two benches on one instrument would overwrite each other's writes.
     if (!lockInstrument())
@@ -292,14 +294,16 @@ bool HostEnvironment::lockInstrument()
     QString application;
     QString holder = QStringLiteral("another process");
     if (m_lock->error() == QLockFile::LockFailedError && m_lock->getLockInfo(&pid, &host, &application))
-        holder = QStringLiteral("%1 (process %2 on %3)").arg(application.isEmpty() ? QStringLiteral("a program") : application)
+        holder = QStringLiteral("%1 (process %2 on %3)")
+                     .arg(application.isEmpty() ? QStringLiteral("a program") : application)
                      .arg(pid)
                      .arg(host);
     else if (m_lock->error() != QLockFile::LockFailedError)
         holder = QString();
     m_lock.reset();
     if (holder.isEmpty())
-        return fail(QStringLiteral("cannot lock instrument file %1: cannot write %1.lock").arg(m_settings.instrumentFile));
+        return fail(
+            QStringLiteral("cannot lock instrument file %1: cannot write %1.lock").arg(m_settings.instrumentFile));
     return fail(QStringLiteral("instrument file %1 is in use by %2").arg(m_settings.instrumentFile, holder));
 }
 

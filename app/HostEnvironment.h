@@ -7,14 +7,14 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "app/CalibrationSession.h"
-#include "app/DcSource.h"
-#include "app/IsoStartReceiver.h"
-#include "app/ModuleJournal.h"
+#include "app/session/CalibrationSession.h"
+#include "app/modules/DcSource.h"
+#include "app/modules/IsoStartReceiver.h"
+#include "app/modules/ModuleJournal.h"
 #include "app/PluginLoader.h"
-#include "app/PrintOutput.h"
-#include "app/StickModule.h"
-#include "app/TestFacilityReceiver.h"
+#include "app/modules/PrintOutput.h"
+#include "app/modules/StickModule.h"
+#include "app/modules/TestFacilityReceiver.h"
 #include "host/ModuleRegistry.h"
 #include "host/ParameterService.h"
 #include "host/PrintService.h"

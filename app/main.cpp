@@ -12,12 +12,12 @@
 #include <atomic>
 #include <csignal>
 
-#include "app/CalibrationDiff.h"
-#include "app/CommandLine.h"
-#include "app/HeadlessRunner.h"
+#include "app/session/CalibrationDiff.h"
+#include "app/cli/CommandLine.h"
+#include "app/cli/HeadlessRunner.h"
 #include "app/HostEnvironment.h"
-#include "app/SessionReport.h"
-#include "app/WorkbenchWindow.h"
+#include "app/session/SessionReport.h"
+#include "app/window/WorkbenchWindow.h"
 #include "host/ModalWidget.h"
 #include "sim/InstrumentProfile.h"
 

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/SessionRecord.h"
-#include "app/SessionReport.h"
+#include "app/session/SessionRecord.h"
+#include "app/session/SessionReport.h"
 #include "data/LonCalibrationTypes.h"
 
 using namespace LonCalibrationTypes;

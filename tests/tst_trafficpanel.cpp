@@ -6,7 +6,7 @@
 #include <QTableView>
 #include <QtTest>
 
-#include "app/TrafficPanel.h"
+#include "app/window/TrafficPanel.h"
 #include "sim/InstrumentProfile.h"
 #include "sim/LonSimulator.h"
 

@@ -1,0 +1,208 @@
+// --screenshots: pictures of the window, the service menu, every dialog of
+// the instrument and the flows through the other modules.
+#include "app/cli/ScreenshotActions.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTextStream>
+
+#include "app/HostEnvironment.h"
+#include "app/cli/DialogActions.h"
+#include "app/cli/PrintActions.h"
+#include "app/cli/RunSteps.h"
+#include "app/modules/DialogDriver.h"
+#include "app/modules/StickModule.h"
+#include "host/DialogWindow.h"
+#include "host/MenuSegment.h"
+#include "host/MenuStrip.h"
+
+namespace {
+
+// "Calibrate PSU" -> "Calibrate-PSU": a title that is safe as a file name.
+QString fileNamePart(QString const& title)
+{
+    QString part = title;
+    part.replace(QRegularExpression(QStringLiteral("[^\\p{L}\\p{N}._-]+")), QStringLiteral("-"));
+    part.remove(QRegularExpression(QStringLiteral("^-+|-+$")));
+    return part.isEmpty() ? QStringLiteral("dialog") : part;
+}
+
+} // namespace
+
+ScreenshotActions::ScreenshotActions(RunSteps& steps, DialogActions& dialogs, PrintActions& prints)
+    : m_steps(steps)
+    , m_dialogs(dialogs)
+    , m_prints(prints)
+{ }
+
+bool ScreenshotActions::screenshots(QString const& directory)
+{
+    QDir const folder(directory);
+    if (!QDir().mkpath(directory))
+        return m_steps.fail(QStringLiteral("cannot create %1").arg(directory));
+    if (m_steps.menu() == nullptr || m_steps.mainWindow() == nullptr)
+        return m_steps.fail(QStringLiteral("there is no window to take pictures of"));
+    if (!m_steps.refreshValues())
+        return false;
+
+    m_steps.mainWindow()->show();
+    DialogDriver::settle(50);
+    if (!m_steps.grab(m_steps.menu(), folder.filePath(QStringLiteral("menu.png"))) || !m_steps.switchCalibrationOn())
+        return false;
+    if (!m_steps.grab(m_steps.menu(), folder.filePath(QStringLiteral("menu-calibration.png")))
+        || !m_steps.grab(m_steps.mainWindow(), folder.filePath(QStringLiteral("window.png"))))
+        return false;
+
+    DialogDriver driver(m_steps.mainWindow());
+    bool windowWithDialog = false;
+    const QList<int> positions = m_steps.menu()->positions();
+    for (int position : positions) {
+        auto* segment = qobject_cast<MenuSegment*>(m_steps.menu()->segmentAt(position));
+        if (segment == nullptr || segment->isToggle())
+            continue;
+        if (!segment->isEnabled()) {
+            m_steps.out() << "position " << position << " (" << segment->title() << ") is disabled\n";
+            continue;
+        }
+        QList<DialogWindow*> const before = driver.shownDialogs();
+        segment->tap();
+        DialogDriver::settle(RunSteps::DialogSettleMs);
+        m_steps.host().lon().waitUntilIdle(StickLoad::AnswerTimeoutMs);
+        DialogDriver::settle(RunSteps::DialogSettleMs);
+
+        QList<QPointer<DialogWindow>> opened;
+        for (DialogWindow* dialog : driver.shownDialogs()) {
+            if (!before.contains(dialog))
+                opened.append(dialog);
+        }
+        if (opened.isEmpty()) {
+            m_steps.out() << "position " << position << " (" << segment->title() << ") opened no dialog\n";
+            continue;
+        }
+        DialogWindow* newest = opened.last();
+        QString const name = QStringLiteral("%1-%2.png").arg(position).arg(fileNamePart(newest->title()));
+        if (!m_steps.grab(newest, folder.filePath(name)))
+            return false;
+        // The whole window once with a dialog in it, as the user sees it.
+        if (!windowWithDialog) {
+            windowWithDialog = true;
+            if (!m_steps.grab(m_steps.mainWindow(), folder.filePath(QStringLiteral("window-dialog.png"))))
+                return false;
+        }
+        for (auto it = opened.crbegin(); it != opened.crend(); ++it)
+            DialogDriver::dismiss(*it);
+        DialogDriver::settle(0);
+    }
+    if (!grabStickChooser(folder.filePath(QStringLiteral("stick-chooser.png"))))
+        return false;
+    return grabOtherFlows(folder);
+}
+
+// The flows that need the other modules: a load from the stick (summary and
+// first prompt, every value then skipped), a VLF set point reaching the DC
+// module, and where a print went. A flow this instrument cannot show is
+// said and passed over; it does not fail the pictures.
+bool ScreenshotActions::grabOtherFlows(QDir const& folder)
+{
+    QString const kept = m_steps.error();
+    auto passOver = [this, &kept](QString const& what) {
+        m_steps.out() << what << ": " << m_steps.error() << '\n';
+        m_steps.setError(kept);
+    };
+
+    QFileInfoList const files = m_steps.host().stick().calibrationFiles();
+    if (files.isEmpty()) {
+        m_steps.out() << "the stick holds no calibration file; no load pictures\n";
+    } else if (!m_steps.loadThroughInfo(files.first().absoluteFilePath())) {
+        passOver(QStringLiteral("no load pictures"));
+    } else {
+        DialogDriver driver(m_steps.mainWindow());
+        QPointer<DialogWindow> load = driver.findShown(StickLoad::title);
+        if (load && !m_steps.grab(load, folder.filePath(QStringLiteral("stick-load-summary.png"))))
+            return false;
+        if (load && load->acceptButton() != nullptr
+            && load->acceptButton()->text() == QCoreApplication::translate("Menu", "Load")) {
+            DialogDriver::press(load->acceptButton());
+            if (load && !load->isHidden()
+                && !m_steps.grab(load, folder.filePath(QStringLiteral("stick-load-prompt.png"))))
+                return false;
+            // Every value skipped: the pictures change nothing on the instrument.
+            for (int prompt = 0; prompt < StickLoad::MaxPrompts && load && load->isVisible() && load->rejectButton()
+                 && load->rejectButton()->text() == QLatin1String("Skip");
+                 ++prompt)
+                DialogDriver::press(load->rejectButton());
+        }
+        if (load && load->isVisible())
+            DialogDriver::dismiss(load);
+        // The closed dialog and its buttons go before the next flow opens a dialog.
+        DialogDriver::settle(RunSteps::DialogSettleMs);
+    }
+
+    auto* window = qobject_cast<QMainWindow*>(m_steps.mainWindow());
+    if (m_steps.menuButton(DialogActions::vlfMenu) != nullptr) {
+        // Once more after a pause: the dialogs of the load may still be going.
+        bool setPoint = m_dialogs.vlfSetPoint(QStringLiteral("Enable U-nom Gain"));
+        if (!setPoint) {
+            m_steps.setError(kept);
+            DialogDriver::settle(RunSteps::DialogSettleMs);
+            setPoint = m_dialogs.vlfSetPoint(QStringLiteral("Enable U-nom Gain"));
+        }
+        if (!setPoint)
+            passOver(QStringLiteral("no DC set point picture"));
+        else if (auto* dock
+            = window != nullptr ? window->findChild<QWidget*>(QStringLiteral("otherModulesDock")) : nullptr)
+            if (!m_steps.grab(dock, folder.filePath(QStringLiteral("other-modules.png"))))
+                return false;
+    }
+
+    if (!m_prints.printInfo())
+        passOver(QStringLiteral("no print picture"));
+    else if (window != nullptr
+        && !m_steps.grab(window->statusBar(), folder.filePath(QStringLiteral("print-folder.png"))))
+        return false;
+
+    // The session these pictures were taken in, with what the run changed.
+    if (auto* dock = window != nullptr ? window->findChild<QDockWidget*>(QStringLiteral("sessionDock")) : nullptr) {
+        dock->raise();
+        DialogDriver::settle(RunSteps::DialogSettleMs);
+        if (!m_steps.grab(dock, folder.filePath(QStringLiteral("session.png"))))
+            return false;
+        if (auto* changedOnly = dock->findChild<QCheckBox*>(QStringLiteral("sessionChangedOnly"))) {
+            changedOnly->setChecked(true);
+            if (!m_steps.grab(dock, folder.filePath(QStringLiteral("session-changed.png"))))
+                return false;
+            changedOnly->setChecked(false);
+        }
+    }
+    return true;
+}
+
+bool ScreenshotActions::grabStickChooser(QString const& path)
+{
+    QPointer<DialogWindow> info;
+    QAbstractButton* load = nullptr;
+    if (!m_steps.openInfoLoadButton(info, &load))
+        return false;
+    if (load == nullptr) {
+        m_steps.out() << "the Info window has no \"Load from USB-Stick\"\n";
+        return true;
+    }
+    DialogDriver::press(load);
+    DialogDriver::dismiss(info);
+    QPointer<QDialog> chooser = m_steps.mainWindow()->findChild<QDialog*>(QStringLiteral("stickChooser"));
+    if (!chooser || chooser->isHidden())
+        return m_steps.fail(QStringLiteral("\"Load from USB-Stick\" opened no stick chooser"));
+    bool const grabbed = m_steps.grab(chooser, path);
+    if (chooser)
+        chooser->reject();
+    DialogDriver::settle(0);
+    return grabbed;
+}
