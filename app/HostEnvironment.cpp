@@ -27,8 +27,6 @@ QString const kSerialNumberKey = QStringLiteral("/Software/Authentication/Serial
 constexpr long long kServiceModeOn = 1;
 // Past the state in which a network type 0 instrument holds the node set-up back.
 constexpr NVT_FU_STATE kStartState = 2;
-// Writes come in bursts (a dialog's 200 ms send); one save after the burst.
-constexpr int kSaveDelayMs = 500;
 
 QString dataFile(QString const& name)
 {
@@ -61,16 +59,14 @@ HostEnvironment::HostEnvironment(InstrumentProfile const& profile, QObject* pare
     m_registry.registerModule("IPrint", &m_print);
     m_registry.registerModule("ISystem", &m_system);
 
-    m_saveTimer.setSingleShot(true);
-    m_saveTimer.setInterval(kSaveDelayMs);
     connect(&m_system, &SystemService::handlingFailed, this, [this](QStringList const& files) {
         reportFileFailure(QStringLiteral("cannot copy %1 to the stick folder %2")
                               .arg(files.join(QStringLiteral(", ")), m_system.stickDirectory()));
     });
-    connect(&m_saveTimer, &QTimer::timeout, this, [this] {
-        if (!saveInstrument())
-            reportFileFailure(m_error);
-    });
+    connect(&m_lon, &LonSimulator::memoryNotSaved, this,
+        [this](QString const& message) { reportFileFailure(QStringLiteral("a write was refused: %1").arg(message)); });
+    // A load from the stick changes the instrument: its session opens first.
+    m_stick.setBeforeHandOver([this](QString* error) { return m_session.begin(error); });
 }
 
 HostEnvironment::~HostEnvironment()
@@ -172,6 +168,8 @@ bool HostEnvironment::setUp(Settings const& settings)
     m_lon.applyProfile(m_profile);
     if (!prepareInstrument())
         return false;
+    // Every write a node takes is in the file before the send returns.
+    m_lon.setMemoryFile(m_settings.instrumentFile);
     if (!m_settings.faults.isEmpty()) {
         LonSimulator::Faults faults;
         QString error;
@@ -248,8 +246,6 @@ bool HostEnvironment::startModule(MenuStrip* menu)
         m_report << QStringLiteral("menu        /lon with %1 segments").arg(m_menu->positions().size());
     }
 
-    if (m_settings.saveAfterWrites)
-        connect(&m_lon, &LonSimulator::recorded, this, &HostEnvironment::scheduleSave, Qt::QueuedConnection);
     m_session.attach();
     return true;
 }
@@ -396,12 +392,6 @@ bool HostEnvironment::checkDependencies()
     return complete;
 }
 
-void HostEnvironment::scheduleSave(LonSimulator::Record const& record)
-{
-    if (record.kind == LonSimulator::Record::Send)
-        m_saveTimer.start();
-}
-
 bool HostEnvironment::saveInstrument()
 {
     QString error;
@@ -415,8 +405,6 @@ bool HostEnvironment::stop()
 {
     // The values left are the module's: the session ends while it still runs.
     m_session.detach();
-    m_saveTimer.stop();
-    disconnect(&m_lon, &LonSimulator::recorded, this, &HostEnvironment::scheduleSave);
     disconnect(&m_stateMachine, &StateMachine::stateChanged, this, &HostEnvironment::registerCallbacks);
     m_stick.setModule(nullptr);
     if (m_calibration != nullptr && m_menu != nullptr) {
@@ -437,6 +425,8 @@ bool HostEnvironment::stop()
         m_lon.setAutoAnswer(false);
         saved = saveInstrument();
     }
+    // The lock goes with this host: no later write may reach the file.
+    m_lon.setMemoryFile(QString());
     ConfigStore::setFailureHandler(nullptr);
     return saved;
 }

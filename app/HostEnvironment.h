@@ -5,7 +5,6 @@
 #include <QScopedPointer>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include "app/session/CalibrationSession.h"
 #include "app/modules/DcSource.h"
@@ -48,8 +47,6 @@ public:
         QString outputDirectory;
         // Stored in the configuration store before the module starts.
         QString serialNumber;
-        // Writes reach the node memory file shortly after they happen (window mode).
-        bool saveAfterWrites = false;
         // Named in the calibration sessions' journals; empty: the login name.
         QString user;
     };
@@ -123,7 +120,6 @@ private:
     bool fail(QString const& message);
     bool prepareInstrument();
     bool checkDependencies();
-    void scheduleSave(LonSimulator::Record const& record);
     bool storeSerialNumber(QString const& serial);
     // Hands the module the other modules' callbacks; again after each state
     // change, since a network type 0 instrument makes its nodes only then.
@@ -151,7 +147,6 @@ private:
     ILonCalibration* m_calibration = nullptr;
     MenuStrip* m_menu = nullptr;
     bool m_started = false;
-    QTimer m_saveTimer;
     QScopedPointer<QLockFile> m_lock;
     QStringList m_fileFailures;
 };

@@ -193,7 +193,6 @@ int runHost(CommandLine const& line, bool headless)
     settings.stickDirectory = line.stickDirectory();
     settings.outputDirectory = line.outputDirectory();
     settings.serialNumber = line.serialNumber();
-    settings.saveAfterWrites = !headless;
     settings.user = line.user();
     if (!host.setUp(settings))
         return startFailure(host.errorString(), headless);

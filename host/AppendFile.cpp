@@ -25,6 +25,28 @@ QString errnoText(int error)
 
 } // namespace
 
+QString AppendFile::createNew(QString const& path, bool* taken)
+{
+    if (taken != nullptr)
+        *taken = false;
+    int const fd = ::open(
+        QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        if (taken != nullptr)
+            *taken = errno == EEXIST;
+        return errnoText(errno);
+    }
+    ::close(fd);
+    // The new name survives a crash only once its folder is on disk too.
+    int const folder
+        = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return QString();
+}
+
 // An open descriptor for appending to the regular file at path, or -1 and the
 // cause. O_NONBLOCK keeps a FIFO from blocking the open; it is refused after.
 int AppendFile::open(QString const& path, QString* cause)
@@ -110,4 +132,3 @@ QString AppendFile::appendLine(QString const& path, QByteArray const& line)
     ::close(fd);
     return cause;
 }
-

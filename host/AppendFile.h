@@ -13,6 +13,10 @@ public:
     // Appends the line whole and syncs it, or cuts the file back to where the
     // line began. Empty on success, else the cause. The folder is made when missing.
     static QString appendLine(QString const& path, QByteArray const& line);
+    // Makes an empty file at path that did not exist before, never through a
+    // symbolic link. Empty on success, else the cause; *taken says the name
+    // was in use (a file or a link), so another name can be tried.
+    static QString createNew(QString const& path, bool* taken = nullptr);
     // An open descriptor for appending to the regular file at path (made when
     // missing, its folder too), or -1 and the cause. A FIFO or device is refused.
     static int open(QString const& path, QString* cause);

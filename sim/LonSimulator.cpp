@@ -6,6 +6,7 @@
 #include <QThread>
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include "host/AtomicFile.h"
 #include "host/ILonEvent.h"
@@ -139,7 +140,8 @@ bool LonSimulator::Faults::parse(QString const& list, Faults* faults, QString* e
     return true;
 }
 
-LonSimulator::LonSimulator(QObject* parent) : QObject(parent)
+LonSimulator::LonSimulator(QObject* parent)
+    : QObject(parent)
 {
     qRegisterMetaType<LonSimulator::Record>("LonSimulator::Record");
     m_clock.start();
@@ -258,12 +260,58 @@ QList<LonSimulator::QueuedPoll> LonSimulator::takeQueuedPolls()
 
 bool LonSimulator::sendNV(unsigned short nvId, NVData const& data)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    bool const accepted = m_sendResult && !m_faults.failWrites;
-    record(Record::Send, nvId, data.bytes(), accepted);
-    if (accepted)
-        m_memory.insert(pollIdForWrite(nvId), data.bytes());
+    QByteArray const bytes = data.bytes();
+    unsigned short const pollId = pollIdForWrite(nvId);
+    WriteAhead writeAhead;
+    QString memoryFile;
+    bool accepted = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        writeAhead = m_writeAhead;
+        memoryFile = m_memoryFile;
+        accepted = m_sendResult && !m_faults.failWrites;
+    }
+    // Outside the lock: the record may ask the simulator, and it may take a while.
+    if (writeAhead && !writeAhead(nvId, bytes))
+        accepted = false;
+
+    std::optional<QByteArray> before;
+    if (accepted) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto const held = m_memory.constFind(pollId);
+        if (held != m_memory.cend())
+            before = *held;
+        m_memory.insert(pollId, bytes);
+    }
+    QString notSaved;
+    if (accepted && !memoryFile.isEmpty() && !saveMemory(memoryFile, &notSaved)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (before)
+            m_memory.insert(pollId, *before);
+        else
+            m_memory.remove(pollId);
+        accepted = false;
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        record(Record::Send, nvId, bytes, accepted);
+    }
+    if (!notSaved.isEmpty())
+        emit memoryNotSaved(notSaved);
     return accepted;
+}
+
+void LonSimulator::setWriteAhead(WriteAhead writeAhead)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_writeAhead = std::move(writeAhead);
+}
+
+void LonSimulator::setMemoryFile(QString const& path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_memoryFile = path;
 }
 
 void LonSimulator::answerPoll(QueuedPoll const& poll, int cut)
@@ -511,18 +559,18 @@ int LonSimulator::pendingAnswers() const
     return m_pending.loadAcquire();
 }
 
-bool LonSimulator::waitUntilIdle(int timeoutMs)
+bool LonSimulator::waitUntilIdle(int timeoutMs, QEventLoop::ProcessEventsFlags flags)
 {
     QElapsedTimer clock;
     clock.start();
     while (m_pending.loadAcquire() > 0) {
         if (clock.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(flags, 10);
         QThread::msleep(1);
     }
     // The last answers' signals wait in the event queue.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(flags);
     return true;
 }
 
@@ -600,6 +648,17 @@ QList<unsigned short> LonSimulator::registrations() const
     QList<unsigned short> result;
     for (Record const& entry : records(Record::Register))
         result.append(entry.nvId);
+    return result;
+}
+
+QList<unsigned short> LonSimulator::listenedVariables() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QList<unsigned short> result;
+    for (auto const& receiver : m_receivers) {
+        if (!result.contains(receiver.first))
+            result.append(receiver.first);
+    }
     return result;
 }
 

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHash>
 #include <QList>
 #include <QAtomicInt>
+#include <functional>
 #include <mutex>
 #include <QObject>
 #include <QSharedPointer>
@@ -146,12 +148,23 @@ public:
     // profile, or when none is applied, the known profile the file names.
     bool loadMemory(QString const& path, QString const& expectedProfile, QString* error = nullptr);
     bool loadMemory(QString const& path, QString* error = nullptr);
+    // Called on the sending thread before a node takes a write, with the
+    // bytes it is sent: the record of the write is made first. False leaves
+    // the node as it is and the send is refused. Null: none.
+    using WriteAhead = std::function<bool(unsigned short nvId, QByteArray const& bytes)>;
+    void setWriteAhead(WriteAhead writeAhead);
+    // Every accepted write is saved to this node memory file before sendNV
+    // returns, as a node keeps a write in its non-volatile memory; a write
+    // that cannot be saved is refused, the node keeps its old bytes and
+    // memoryNotSaved tells why. Empty: nothing is saved on a write.
+    void setMemoryFile(QString const& path);
     // Answers still on their way.
     int pendingAnswers() const;
     // On the GUI thread: runs the event loop until no answer is pending and the
     // deliveries have been handled, or the time is up. False on time-out. A
     // lost answer is not waited for: it is decided lost when it is scheduled.
-    bool waitUntilIdle(int timeoutMs);
+    // flags: what the event loop may handle meanwhile (not a person's taps, say).
+    bool waitUntilIdle(int timeoutMs, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
     // Every poll made while automatic answers are on, in order, and what
     // became of it; polls still pending when the thread stops count as
     // unanswered. missedPolls() holds the short and unanswered ones.
@@ -172,6 +185,8 @@ public:
     QList<Record> records() const;
     QList<Record> records(Record::Kind kind) const;
     QList<unsigned short> registrations() const;
+    // The variables some receiver is registered for now, whatever the records kept.
+    QList<unsigned short> listenedVariables() const;
     QList<unsigned short> polls() const;
     QList<QPair<unsigned short, QByteArray>> sends() const;
     QList<bool> moduleStatusCalls() const;
@@ -180,6 +195,8 @@ public:
     void clearRecords();
 
 signals:
+    // A write was refused because the node memory file could not be saved.
+    void memoryNotSaved(QString const& message);
     // Every record as it happens, from whichever thread made it.
     void recorded(LonSimulator::Record const& record);
 
@@ -219,6 +236,8 @@ private:
     quint64 m_firstOutcome = 0; // serial of m_outcomes.first()
     bool m_dMeas = false;
     bool m_sendResult = true;
+    WriteAhead m_writeAhead;
+    QString m_memoryFile;
     bool m_autoAnswer = false;
     bool m_moduleStatus = false;
     Faults m_faults;

@@ -17,7 +17,8 @@ using namespace LonCalibrationTypes;
 
 namespace {
 
-QDateTime const kStart(QDate(2026, 3, 4), QTime(9, 15, 30));
+// An hour east of UTC: the report names the offset with every time.
+QDateTime const kStart(QDate(2026, 3, 4), QTime(9, 15, 30), Qt::OffsetFromUTC, 3600);
 
 QString longText()
 {
@@ -42,6 +43,8 @@ SessionRecord shortSession()
     session.asLeft = {{UMainsGain, QStringLiteral("1005")}, {UMainsOffset, QStringLiteral("17")},
         {IMainsGain, QStringLiteral("500")}, {UNomGain40kV, QStringLiteral("250")},
         {VlfCurrentMaximum, QStringLiteral("1200")}};
+    session.refused = {IMainsGain};
+    session.notReadAtStart = QStringList{QStringLiteral("0x1375 (node 19) did not answer")};
     session.journal = {{kStart, QStringLiteral("start"), QStringLiteral("Calibration mode on")},
         {kStart.addMSecs(1234), QStringLiteral("write"), QStringLiteral("I-iso Offset: 07 -> 09")},
         {kStart.addSecs(60), QStringLiteral("log"), longText()}};
@@ -63,6 +66,8 @@ SessionRecord longSession()
     SessionRecord session = shortSession();
     session.asFound.clear();
     session.asLeft.clear();
+    session.refused.clear();
+    session.notReadAtStart.clear();
     for (int number = FirstCalibrationParameter; number <= LastCalibrationParameter; ++number) {
         session.asFound.insert(number, QString::number(number));
         session.asLeft.insert(number, QString::number(number % 3 == 0 ? number + 1 : number));
@@ -149,31 +154,35 @@ void tst_SessionReport::valuesShareALineWithTheirDifference_data()
     QTest::addColumn<QString>("found");
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("difference");
-    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("mark");
     QTest::newRow("raised") << "U-mains Gain"
                             << "1000"
                             << "1005"
-                            << "+5" << true;
+                            << "+5"
+                            << "*";
     QTest::newRow("lowered") << "U-mains Offset"
                              << "20"
                              << "17"
-                             << "-3" << true;
-    QTest::newRow("kept") << "I-mains Gain"
-                          << "500"
-                          << "500"
-                          << "0" << false;
-    QTest::newRow("found only") << "I-iso Offset"
-                                << "7"
-                                << "-"
-                                << "-" << true;
-    QTest::newRow("left only, own key") << "UnomGain40kV"
-                                        << "-"
-                                        << "250"
-                                        << "-" << true;
+                             << "-3"
+                             << "*";
+    QTest::newRow("refused, kept") << "I-mains Gain"
+                                   << "500"
+                                   << "500"
+                                   << "0"
+                                   << "refused";
+    // A value not read at one end is no change.
+    QTest::newRow("not read at the end") << "I-iso Offset"
+                                         << "7"
+                                         << "not read"
+                                         << "-" << QString();
+    QTest::newRow("not read at the start") << "UnomGain40kV"
+                                           << "not read"
+                                           << "250"
+                                           << "-" << QString();
     QTest::newRow("empty key") << "#52"
                                << "1200"
                                << "1200"
-                               << "0" << false;
+                               << "0" << QString();
 }
 
 void tst_SessionReport::valuesShareALineWithTheirDifference()
@@ -182,7 +191,7 @@ void tst_SessionReport::valuesShareALineWithTheirDifference()
     QFETCH(QString, found);
     QFETCH(QString, left);
     QFETCH(QString, difference);
-    QFETCH(bool, changed);
+    QFETCH(QString, mark);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed");
     QString const text = rendered(shortSession());
@@ -190,7 +199,8 @@ void tst_SessionReport::valuesShareALineWithTheirDifference()
     QString const line
         = QStringLiteral("^\\s*%1\\s+%2\\s+%3\\s+%4%5\\s*$")
               .arg(spaced(key), QRegularExpression::escape(found), QRegularExpression::escape(left),
-                  QRegularExpression::escape(difference), changed ? QStringLiteral("\\s+\\*") : QString());
+                  QRegularExpression::escape(difference),
+                  mark.isEmpty() ? QString() : QStringLiteral("\\s+") + QRegularExpression::escape(mark));
     QVERIFY2(countMatches(text, line) == 1, qPrintable(text));
 }
 
@@ -205,13 +215,15 @@ void tst_SessionReport::showsSessionFacts_data()
     QTest::newRow("no serial") << false << "Serial number\\s+none\\s*$";
     QTest::newRow("serial") << true << "Serial number\\s+SN-4711\\s*$";
     QTest::newRow("user") << false << "User\\s+tester\\s*$";
-    QTest::newRow("start") << false << "Started\\s+2026-03-04 09:15:30\\s*$";
+    QTest::newRow("start") << false << "Started\\s+2026-03-04 09:15:30 \\+01:00\\s*$";
     QTest::newRow("open") << false << "Ended\\s+still open\\s*$";
-    QTest::newRow("end") << true << "Ended\\s+2026-03-04 10:15:30\\s*$";
+    QTest::newRow("end") << true << "Ended\\s+2026-03-04 10:15:30 \\+01:00\\s*$";
     QTest::newRow("journal file") << false
                                   << "Journal file\\s+/var/lib/loncal/sessions/2026-03-04-091530\\.journal\\s*$";
     QTest::newRow("header") << false << "^\\s*Key\\s+As found\\s+As left\\s+Difference\\s+Changed\\s*$";
-    QTest::newRow("changed count") << false << "^\\s*4 of 6 values changed\\s*$";
+    QTest::newRow("changed count") << false << "^\\s*2 of 6 values changed\\s*$";
+    QTest::newRow("refused") << false << "^\\s*Refused by the node, which kept its value: I-mains Gain\\s*$";
+    QTest::newRow("not read") << false << "^\\s*Not read at the start: 0x1375 \\(node 19\\) did not answer\\s*$";
     QTest::newRow("first entry") << false << "^\\s*09:15:30\\.000\\s+start\\s+Calibration mode on\\s*$";
     QTest::newRow("write entry") << false << "^\\s*09:15:31\\.234\\s+write\\s+I-iso Offset: 07 -> 09\\s*$";
     QTest::newRow("long entry starts") << false << "^\\s*09:16:30\\.000\\s+log\\s+alpha001 alpha002";

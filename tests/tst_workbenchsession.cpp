@@ -68,6 +68,17 @@ QJsonObject writeOf(QList<QJsonObject> const& lines, QString const& key)
     return {};
 }
 
+// The line that says whether the node took a write: the next outcome of its variable.
+QJsonObject outcomeOf(QList<QJsonObject> const& lines, QJsonObject const& write)
+{
+    int const at = lines.indexOf(write);
+    for (int i = at + 1; at >= 0 && i < lines.size(); ++i) {
+        if (lines.at(i).value(QStringLiteral("kind")).toString() == QLatin1String("outcome")
+            && lines.at(i).value(QStringLiteral("nv")) == write.value(QStringLiteral("nv")))
+            return lines.at(i);
+    }
+    return {};
+}
 
 } // namespace
 
@@ -146,9 +157,12 @@ void tst_WorkbenchSession::twoSetsAreJournalledAndReported()
         QJsonObject const write = writeOf(lines, expected.key);
         QVERIFY2(!write.isEmpty(), qPrintable(expected.key));
         QString const before = write.value(QStringLiteral("before")).toString();
-        QString const after = write.value(QStringLiteral("after")).toString();
-        QVERIFY(!before.isEmpty() && !after.isEmpty() && before != after);
-        QVERIFY(write.value(QStringLiteral("accepted")).toBool());
+        QString const sent = write.value(QStringLiteral("sent")).toString();
+        QVERIFY(!before.isEmpty() && !sent.isEmpty() && before != sent);
+        // Written ahead: the node's answer follows on a line of its own.
+        QJsonObject const outcome = outcomeOf(lines, write);
+        QVERIFY(outcome.value(QStringLiteral("accepted")).toBool());
+        QCOMPARE(outcome.value(QStringLiteral("after")).toString(), sent);
         QJsonObject change;
         for (QJsonValue const& value : write.value(QStringLiteral("keys")).toArray()) {
             if (value.toObject().value(QStringLiteral("key")).toString() == expected.key)
@@ -224,9 +238,11 @@ void tst_WorkbenchSession::aKilledRunLeavesTheJournalOfItsWrites()
     QCOMPARE(lines.first().value(QStringLiteral("kind")).toString(), QStringLiteral("start"));
     QJsonObject const write = writeOf(lines, kOffset);
     QVERIFY(!write.isEmpty());
-    QVERIFY(write.value(QStringLiteral("before")).toString() != write.value(QStringLiteral("after")).toString());
+    QVERIFY(outcomeOf(lines, write).value(QStringLiteral("accepted")).toBool());
+    QString const sent = write.value(QStringLiteral("sent")).toString();
+    QVERIFY(!sent.isEmpty() && write.value(QStringLiteral("before")).toString() != sent);
     // The node memory holds that write too: the journal and the instrument agree.
-    QVERIFY(WorkbenchProcess::fileBytes(path(QStringLiteral("instrument.json"))).contains(write.value(QStringLiteral("after")).toString().toLatin1()));
+    QVERIFY(WorkbenchProcess::fileBytes(path(QStringLiteral("instrument.json"))).contains(sent.toLatin1()));
 }
 
 QTEST_MAIN(tst_WorkbenchSession)

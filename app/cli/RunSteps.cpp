@@ -11,6 +11,7 @@
 #include "app/HostEnvironment.h"
 #include "app/modules/DialogDriver.h"
 #include "app/modules/StickModule.h"
+#include "app/session/NodeReadBack.h"
 #include "host/AtomicFile.h"
 #include "host/DialogWindow.h"
 #include "host/MenuSegment.h"
@@ -70,21 +71,10 @@ bool RunSteps::refreshValues()
 bool RunSteps::checkAnswers()
 {
     // Values of a node that did not answer in full would be missing or zeros.
-    QList<LonSimulator::PollOutcome> const missed = m_host->lon().missedPolls();
-    m_host->lon().clearPollOutcomes();
+    QStringList const missed = NodeReadBack::missedPolls(m_host->lon());
     if (missed.isEmpty())
         return true;
-    QStringList rows;
-    for (LonSimulator::PollOutcome const& outcome : missed) {
-        QString const id
-            = QStringLiteral("0x%1 (node %2)").arg(outcome.nvId, 4, 16, QLatin1Char('0')).arg(outcome.nvId >> 8);
-        if (outcome.kind == LonSimulator::PollOutcome::Short)
-            rows << QStringLiteral("%1 answered %2 of %3 bytes").arg(id).arg(outcome.bytes).arg(outcome.expected);
-        else
-            rows << QStringLiteral("%1 did not answer").arg(id);
-    }
-    rows.removeDuplicates();
-    return fail(QStringLiteral("the instrument did not answer in full: %1").arg(rows.join(QStringLiteral("; "))));
+    return fail(QStringLiteral("the instrument did not answer in full: %1").arg(missed.join(QStringLiteral("; "))));
 }
 
 QString RunSteps::exportDocument(int* count)
@@ -128,12 +118,22 @@ StickLoad::Outcome RunSteps::runImport(
         [this](QString const& line) { m_out << line << '\n'; });
 }
 
+bool RunSteps::openSession()
+{
+    QString error;
+    if (!m_host->session().begin(&error))
+        return fail(QStringLiteral("no calibration session, so nothing is changed: %1").arg(error));
+    return true;
+}
+
 bool RunSteps::switchCalibrationOn()
 {
     auto* toggle = m_menu != nullptr ? qobject_cast<MenuSegment*>(m_menu->segmentAt(kCalibrationPosition)) : nullptr;
     if (toggle == nullptr || !toggle->isToggle())
         return fail(QStringLiteral("the service menu has no calibration toggle"));
     if (toggle->toggleState() == ToggleOff) {
+        if (!openSession())
+            return false;
         toggle->tap();
         DialogDriver::settle(0);
         m_switchedCalibrationOn = toggle->toggleState() == ToggleOn;

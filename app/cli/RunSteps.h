@@ -48,6 +48,10 @@ public:
     StickLoad::Outcome runImport(
         QString const& text, bool confirmAll, QString* summary, std::function<bool()> const& start = nullptr);
 
+    // Opens the calibration session before anything changes the instrument:
+    // every node read back as the values found, the journal on disk.
+    bool openSession();
+    // Opens the session, then switches calibration mode on.
     bool switchCalibrationOn();
     // Switches calibration mode off again when this run switched it on.
     bool switchCalibrationOff();

@@ -50,7 +50,7 @@ bool ValueActions::importFrom(QString const& path, bool confirmAll, bool fromInf
     // Every change is in the service log, or none is made.
     if (confirmAll && !m_steps.host().checkServiceLog())
         return m_steps.fail(m_steps.host().errorString());
-    if (!m_steps.refreshValues() || (fromInfo && !m_steps.switchCalibrationOn()))
+    if (!m_steps.refreshValues() || (fromInfo && !m_steps.switchCalibrationOn()) || !m_steps.openSession())
         return false;
 
     QString summary;

@@ -32,10 +32,14 @@ bool StickModule::readFile(QString const& path, QString* text, QString* error)
     return StickFileReader::read(path, text, error);
 }
 
-bool StickModule::handOver(QString const& text)
+bool StickModule::handOver(QString const& text, QString* error)
 {
-    if (m_module == nullptr)
+    QString cause = QStringLiteral("the module is not running");
+    if (m_module == nullptr || (m_beforeHandOver && !m_beforeHandOver(&cause))) {
+        if (error != nullptr)
+            *error = cause;
         return false;
+    }
     m_module->importFileFromStick(text);
     return true;
 }
@@ -45,10 +49,8 @@ bool StickModule::importFile(QString const& path, QString* error)
     QString text;
     if (!readFile(path, &text, error))
         return false;
-    if (!handOver(text)) {
-        *error = QStringLiteral("the module is not running");
+    if (!handOver(text, error))
         return false;
-    }
     m_journal->record(QStringLiteral("stick: handed %1 to the module").arg(QFileInfo(path).fileName()));
     return true;
 }

@@ -3,6 +3,7 @@
 #include <QFileInfoList>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 #include "module/ILoadFromStickCallback.h"
 
@@ -31,8 +32,11 @@ public:
     QFileInfoList calibrationFiles() const;
     // Decodes a file as the stick module of an instrument reads it.
     static bool readFile(QString const& path, QString* text, QString* error);
-    // Gives the text to the module, which opens its load dialog.
-    bool handOver(QString const& text);
+    // Asked before a text is handed over, since a load changes the
+    // instrument; false with *error keeps the text back.
+    void setBeforeHandOver(std::function<bool(QString* error)> before) { m_beforeHandOver = std::move(before); }
+    // Gives the text to the module, which opens its load dialog; false with *error when it cannot.
+    bool handOver(QString const& text, QString* error = nullptr);
     // readFile, then handOver; false with *error naming the file and the cause.
     bool importFile(QString const& path, QString* error);
 
@@ -43,4 +47,5 @@ private:
     ModuleJournal* m_journal;
     ILonCalibration* m_module = nullptr;
     QString m_directory;
+    std::function<bool(QString* error)> m_beforeHandOver;
 };

@@ -5,10 +5,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
 
@@ -18,6 +20,7 @@
 #include "app/modules/ModuleJournal.h"
 #include "app/modules/StickLoad.h"
 #include "app/session/CalibrationDiff.h"
+#include "app/session/NodeReadBack.h"
 #include "data/LonCalibrationTypes.h"
 #include "host/AppendFile.h"
 #include "host/DialogWindow.h"
@@ -43,6 +46,9 @@ QJsonValue bytesValue(QByteArray const& bytes, bool known)
 {
     return known ? QJsonValue(QString::fromLatin1(bytes.toHex())) : QJsonValue(QJsonValue::Null);
 }
+
+// Names tried for a new journal before giving up.
+constexpr int kJournalNameAttempts = 16;
 
 QString hex(QByteArray const& bytes)
 {
@@ -78,10 +84,12 @@ void CalibrationSession::attach()
     m_record = SessionRecord();
     m_connections << connect(
         &m_sources.serviceLog, &LoggingCtrl::serviceLogged, this, &CalibrationSession::onServiceLogged);
-    // Direct: the journal line of a write is on disk before the send returns.
+    // Direct: the outcome of a write is journalled before the send returns.
     m_connections << connect(
         &m_sources.lon, &LonSimulator::recorded, this, &CalibrationSession::onBusRecord, Qt::DirectConnection);
     m_connections << connect(&m_sources.events, &ModuleJournal::recorded, this, &CalibrationSession::onModuleEvent);
+    m_sources.lon.setWriteAhead(
+        [this](unsigned short nvId, QByteArray const& bytes) { return writeAhead(nvId, bytes); });
 }
 
 void CalibrationSession::detach()
@@ -90,17 +98,41 @@ void CalibrationSession::detach()
         return;
     if (isOpen())
         close();
+    m_sources.lon.setWriteAhead(nullptr);
     for (QMetaObject::Connection const& connection : qAsConst(m_connections))
         disconnect(connection);
     m_connections.clear();
     m_attached = false;
 }
 
+bool CalibrationSession::begin(QString* error)
+{
+    if (isOpen())
+        return true;
+    if (!m_attached || m_sources.module() == nullptr) {
+        *error = QStringLiteral("the module is not running");
+        return false;
+    }
+    if (open(true))
+        return true;
+    *error = m_openError;
+    return false;
+}
+
 SessionRecord CalibrationSession::record() const
 {
     SessionRecord record = m_record;
-    if (record.isOpen())
-        record.asLeft = valuesNow();
+    if (!record.isOpen())
+        return record;
+    record.asLeft = m_held;
+    // Values read for the first time since the start are shown as found.
+    QMap<int, QString> const exported = parseExport(exportText());
+    for (auto it = exported.cbegin(); it != exported.cend(); ++it) {
+        if (!m_held.contains(it.key()) && !m_written.contains(it.key())) {
+            record.asFound.insert(it.key(), it.value());
+            record.asLeft.insert(it.key(), it.value());
+        }
+    }
     return record;
 }
 
@@ -125,7 +157,30 @@ QMap<int, QString> CalibrationSession::parseExport(QString const& text)
 
 QMap<int, QString> CalibrationSession::valuesNow() const
 {
-    return parseExport(exportText());
+    return isOpen() ? m_held : parseExport(exportText());
+}
+
+QMap<int, QString> CalibrationSession::readBack(QStringList* missing)
+{
+    NodeReadBack::Result const read = NodeReadBack::run(m_sources.lon, m_sources.profile);
+    if (missing != nullptr)
+        *missing = read.missing;
+    QMap<int, QString> const values = parseExport(exportText());
+    if (isOpen()) {
+        // What the nodes answered is what they hold, whatever the session knew.
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            m_held.insert(it.key(), it.value());
+        takeLateReads();
+    }
+    return values;
+}
+
+void CalibrationSession::takeLateReads()
+{
+    for (auto it = m_held.cbegin(); it != m_held.cend(); ++it) {
+        if (!m_record.asFound.contains(it.key()) && !m_written.contains(it.key()))
+            m_record.asFound.insert(it.key(), it.value());
+    }
 }
 
 QJsonObject CalibrationSession::valuesObject(QMap<int, QString> const& values)
@@ -136,24 +191,43 @@ QJsonObject CalibrationSession::valuesObject(QMap<int, QString> const& values)
     return object;
 }
 
-QString CalibrationSession::newJournalFile() const
+QString CalibrationSession::nvText(unsigned short nvId)
 {
-    QFileInfo const memory(m_sources.memoryFile());
-    QString const stem = QStringLiteral("%1/%2-session-%3")
-                             .arg(memory.absolutePath(), memory.completeBaseName(),
-                                 m_record.started.toString(QStringLiteral("yyyyMMdd-hhmmss")));
-    QString path = stem + QStringLiteral(".jsonl");
-    for (int number = 2; QFileInfo::exists(path); ++number)
-        path = QStringLiteral("%1-%2.jsonl").arg(stem).arg(number);
-    return path;
+    return QStringLiteral("node %1 NV 0x%2").arg(nvId >> 8).arg(nvId, 4, 16, QLatin1Char('0'));
 }
 
-void CalibrationSession::journal(QString const& kind, QString const& text, QJsonObject fields)
+bool CalibrationSession::createJournalFile(QString* error)
+{
+    // A new file under a name no other session has, never through a link:
+    // the time in UTC sorts sessions in the order they happened, wherever they were.
+    QFileInfo const memory(m_sources.memoryFile());
+    QString const stem = QStringLiteral("%1/%2-session-%3Z")
+                             .arg(memory.absolutePath(), memory.completeBaseName(),
+                                 m_record.started.toUTC().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    for (int attempt = 0; attempt < kJournalNameAttempts; ++attempt) {
+        m_record.id = QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, QLatin1Char('0'));
+        m_record.journalFile = QStringLiteral("%1-%2.jsonl").arg(stem, m_record.id);
+        bool taken = false;
+        QString const cause = AppendFile::createNew(m_record.journalFile, &taken);
+        if (cause.isEmpty())
+            return true;
+        if (!taken) {
+            *error = QStringLiteral("cannot create the session journal %1: %2").arg(m_record.journalFile, cause);
+            return false;
+        }
+    }
+    *error
+        = QStringLiteral("cannot create a session journal beside %1: every name tried is taken").arg(memory.filePath());
+    return false;
+}
+
+bool CalibrationSession::journal(QString const& kind, QString const& text, QJsonObject fields)
 {
     SessionRecord::Entry const entry{QDateTime::currentDateTime(), kind, text};
     m_record.journal.append(entry);
 
-    fields.insert(QStringLiteral("time"), entry.time.toString(Qt::ISODateWithMs));
+    fields.insert(QStringLiteral("time"), SessionRecord::isoTime(entry.time));
+    fields.insert(QStringLiteral("session"), m_record.id);
     fields.insert(QStringLiteral("kind"), kind);
     fields.insert(QStringLiteral("text"), text);
     QByteArray const line = QJsonDocument(fields).toJson(QJsonDocument::Compact) + '\n';
@@ -165,52 +239,89 @@ void CalibrationSession::journal(QString const& kind, QString const& text, QJson
         m_journalBroken = false;
     }
     emit journalled(entry);
+    return cause.isEmpty();
 }
 
-void CalibrationSession::open()
+bool CalibrationSession::open(bool readBackFirst)
 {
     m_record = SessionRecord();
     InstrumentProfile const& profile = m_sources.profile;
     m_record.identity = {profile.name, profile.description, profile.hardwareVersion, m_sources.serialNumber()};
     m_record.user = m_user;
     m_record.started = QDateTime::currentDateTime();
-    m_record.journalFile = newJournalFile();
     m_journalBroken = false;
+    m_written.clear();
+    m_pending = PendingWrite();
+    if (!createJournalFile(&m_openError)) {
+        m_record = SessionRecord();
+        emit journalFailed(m_openError);
+        return false;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    if (readBackFirst)
+        m_record.notReadAtStart = NodeReadBack::run(m_sources.lon, m_sources.profile).missing;
+    qint64 const readMs = readBackFirst ? clock.elapsed() : 0;
     m_asFoundText = exportText();
     m_record.asFound = parseExport(m_asFoundText);
-    m_lastValues = m_record.asFound;
+    m_held = m_record.asFound;
     m_memory.clear();
     for (unsigned short const id : profile.variables.keys())
         m_memory.insert(id, m_sources.lon.memory(id));
 
     SessionRecord::Identity const& identity = m_record.identity;
-    journal(QStringLiteral("start"),
-        QStringLiteral("Session started by %1 on %2 (%3), %4 values found")
-            .arg(m_user, identity.profile, identity.hardwareVersion)
-            .arg(m_record.asFound.size()),
+    QString text
+        = QStringLiteral("Session started by %1 on %2 (%3), %4 values found")
+              .arg(m_user, identity.profile, identity.hardwareVersion, QString::number(m_record.asFound.size()));
+    if (readBackFirst)
+        text += QStringLiteral(", every node read back in %1 ms").arg(readMs);
+    else
+        text += QStringLiteral(", as the module held them when a write began");
+    if (!m_record.notReadAtStart.isEmpty())
+        text += QStringLiteral("; not read: %1").arg(m_record.notReadAtStart.join(QStringLiteral("; ")));
+    bool const written = journal(QStringLiteral("start"), text,
         QJsonObject{{QStringLiteral("user"), m_user}, {QStringLiteral("profile"), identity.profile},
             {QStringLiteral("hardware"), identity.hardwareVersion}, {QStringLiteral("serial"), identity.serialNumber},
-            {QStringLiteral("memory"), m_sources.memoryFile()},
+            {QStringLiteral("memory"), QFileInfo(m_sources.memoryFile()).absoluteFilePath()},
+            {QStringLiteral("readBack"), readBackFirst}, {QStringLiteral("readBackMs"), readMs},
+            {QStringLiteral("notRead"), QJsonArray::fromStringList(m_record.notReadAtStart)},
             {QStringLiteral("asFound"), valuesObject(m_record.asFound)}});
     emit opened();
+    if (!written)
+        m_openError = QStringLiteral("cannot write the session journal %1").arg(m_record.journalFile);
+    return written;
 }
 
 void CalibrationSession::close()
 {
-    m_record.asLeft = valuesNow();
+    m_record.asLeft = readBack(&m_record.notReadAtEnd);
     m_record.ended = QDateTime::currentDateTime();
-    journal(QStringLiteral("end"),
-        QStringLiteral("Session ended, %1 of %2 values changed")
-            .arg(CalibrationDiff::changedKeys(m_record.asFound, m_record.asLeft).size())
-            .arg(m_record.asLeft.size()),
-        QJsonObject{{QStringLiteral("asLeft"), valuesObject(m_record.asLeft)}});
+    QList<int> const changed = m_record.changedKeys();
+    QString text = QStringLiteral("Session ended, %1 of %2 values changed, every node read back")
+                       .arg(changed.size())
+                       .arg(m_record.asFound.size());
+    QStringList refused;
+    for (int const parameter : qAsConst(m_record.refused))
+        refused << SessionRecord::keyLabel(parameter);
+    refused.sort();
+    if (!refused.isEmpty())
+        text += QStringLiteral("; refused by the node: %1").arg(refused.join(QStringLiteral(", ")));
+    if (!m_record.notReadAtEnd.isEmpty())
+        text += QStringLiteral("; not read: %1").arg(m_record.notReadAtEnd.join(QStringLiteral("; ")));
+    journal(QStringLiteral("end"), text,
+        QJsonObject{{QStringLiteral("asLeft"), valuesObject(m_record.asLeft)},
+            {QStringLiteral("changed"), changed.size()},
+            {QStringLiteral("refused"), QJsonArray::fromStringList(refused)},
+            {QStringLiteral("notRead"), QJsonArray::fromStringList(m_record.notReadAtEnd)}});
     emit closed();
 }
 
 void CalibrationSession::onServiceLogged(QString const& text)
 {
+    // Switched on in the window: the session opens before the module's first write.
     if (text == kSwitchedOn && !isOpen())
-        open();
+        open(true);
     if (!isOpen())
         return;
     journal(QStringLiteral("log"), text);
@@ -223,6 +334,46 @@ void CalibrationSession::onServiceLogged(QString const& text)
         });
 }
 
+bool CalibrationSession::writeAhead(unsigned short nvId, QByteArray const& bytes)
+{
+    // Sends from other threads are not the module's.
+    if (!m_attached || QThread::currentThread() != thread())
+        return true;
+    // A write that no action announced opens the session itself, with the
+    // values the module holds: the node has not taken the write yet.
+    if (!isOpen() && !open(false))
+        return false;
+    unsigned short const pollId = LonSimulator::pollIdForWrite(nvId);
+    bool const known = m_memory.contains(pollId);
+
+    // The module sets a node's values before its write goes out: the export shows them now.
+    QMap<int, QString> const now = parseExport(exportText());
+    m_pending = PendingWrite{nvId, {}};
+    QJsonArray keys;
+    QStringList changes;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        auto const held = m_held.constFind(it.key());
+        if (held != m_held.cend() && *held == it.value())
+            continue;
+        QString const was = held != m_held.cend() ? *held : QStringLiteral("not read");
+        m_pending.changes.insert(it.key(), it.value());
+        keys.append(QJsonObject{{QStringLiteral("key"), keyOf(it.key())}, {QStringLiteral("before"), was},
+            {QStringLiteral("after"), it.value()}});
+        changes << QStringLiteral("%1 %2 -> %3").arg(SessionRecord::keyLabel(it.key()), was, it.value());
+    }
+
+    QString text
+        = QStringLiteral("%1: %2 -> %3")
+              .arg(nvText(nvId), known ? hex(m_memory.value(pollId)) : QStringLiteral("(unknown)"), hex(bytes));
+    if (!changes.isEmpty())
+        text += QStringLiteral("; ") + changes.join(QStringLiteral(", "));
+    return journal(QStringLiteral("write"), text,
+        QJsonObject{{QStringLiteral("node"), nvId >> 8},
+            {QStringLiteral("nv"), QStringLiteral("0x%1").arg(nvId, 4, 16, QLatin1Char('0'))},
+            {QStringLiteral("before"), bytesValue(m_memory.value(pollId), known)}, {QStringLiteral("sent"), hex(bytes)},
+            {QStringLiteral("keys"), keys}});
+}
+
 void CalibrationSession::onBusRecord(LonSimulator::Record const& record)
 {
     // Sends come from the GUI thread; deliveries from the simulator's are not ours.
@@ -231,40 +382,37 @@ void CalibrationSession::onBusRecord(LonSimulator::Record const& record)
     // Called while the simulator holds its lock: nothing here may call it.
     unsigned short const pollId = LonSimulator::pollIdForWrite(record.nvId);
     bool const known = m_memory.contains(pollId);
-    QByteArray const before = m_memory.value(pollId);
     bool const accepted = record.flag;
-    QByteArray const after = accepted ? record.bytes : before;
+    QMap<int, QString> const changes = m_pending.nvId == record.nvId ? m_pending.changes : QMap<int, QString>();
+    m_pending = PendingWrite();
+    QStringList labels;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        labels << SessionRecord::keyLabel(it.key());
+        if (accepted) {
+            m_held.insert(it.key(), it.value());
+            m_written.insert(it.key());
+            m_record.refused.remove(it.key());
+        } else {
+            m_record.refused.insert(it.key());
+        }
+    }
     if (accepted)
         m_memory.insert(pollId, record.bytes);
 
-    // The node's values are set before its write goes out: the export shows them now.
-    QMap<int, QString> const now = valuesNow();
-    QJsonArray keys;
-    QStringList changes;
-    for (int const parameter : CalibrationDiff::changedKeys(m_lastValues, now)) {
-        QString const was = CalibrationDiff::valueOf(m_lastValues, parameter);
-        QString const is = CalibrationDiff::valueOf(now, parameter);
-        keys.append(QJsonObject{
-            {QStringLiteral("key"), keyOf(parameter)}, {QStringLiteral("before"), was}, {QStringLiteral("after"), is}});
-        changes << QStringLiteral("%1 %2 -> %3").arg(SessionRecord::keyLabel(parameter), was, is);
-    }
-    m_lastValues = now;
-
-    QString text = QStringLiteral("node %1 NV 0x%2: %3 -> %4")
-                       .arg(record.nvId >> 8)
-                       .arg(record.nvId, 4, 16, QLatin1Char('0'))
-                       .arg(known ? hex(before) : QStringLiteral("(unknown)"), hex(after));
-    if (!accepted)
-        text += QStringLiteral(" (refused, %1 not written)").arg(hex(record.bytes));
-    if (!changes.isEmpty())
-        text += QStringLiteral("; ") + changes.join(QStringLiteral(", "));
-    journal(QStringLiteral("write"), text,
+    QString text = QStringLiteral("%1: ").arg(nvText(record.nvId));
+    if (accepted)
+        text += QStringLiteral("taken");
+    else
+        text += QStringLiteral("refused, the node keeps %1")
+                    .arg(known ? hex(m_memory.value(pollId)) : QStringLiteral("its bytes"));
+    if (!labels.isEmpty())
+        text += (accepted ? QStringLiteral("; changed: ") : QStringLiteral("; unchanged: "))
+            + labels.join(QStringLiteral(", "));
+    journal(QStringLiteral("outcome"), text,
         QJsonObject{{QStringLiteral("node"), record.nvId >> 8},
             {QStringLiteral("nv"), QStringLiteral("0x%1").arg(record.nvId, 4, 16, QLatin1Char('0'))},
-            {QStringLiteral("before"), bytesValue(before, known)},
-            {QStringLiteral("after"), bytesValue(after, known || accepted)},
-            {QStringLiteral("sent"), hex(record.bytes)}, {QStringLiteral("accepted"), accepted},
-            {QStringLiteral("keys"), keys}});
+            {QStringLiteral("accepted"), accepted},
+            {QStringLiteral("after"), bytesValue(m_memory.value(pollId), known || accepted)}});
 }
 
 void CalibrationSession::onModuleEvent(QString const& line)
@@ -322,8 +470,7 @@ bool CalibrationSession::revertToAsFound(QWidget* mainWindow, QString* error, St
     }
     journal(QStringLiteral("revert"),
         QStringLiteral("Revert to as-found: %1 values differ (%2)")
-            .arg(differing.size())
-            .arg(differing.join(QStringLiteral(", "))),
+            .arg(QString::number(differing.size()), differing.join(QStringLiteral(", "))),
         QJsonObject{{QStringLiteral("keys"), QJsonArray::fromStringList(differing)}});
 
     QString summary;
@@ -334,7 +481,11 @@ bool CalibrationSession::revertToAsFound(QWidget* mainWindow, QString* error, St
         if (!send.flag)
             still << QStringLiteral("node %1 refused a write").arg(send.nvId >> 8);
     }
-    QMap<int, QString> const after = valuesNow();
+    // Only what every node answers afterwards counts.
+    QStringList missing;
+    QMap<int, QString> const after = readBack(&missing);
+    if (!missing.isEmpty())
+        still << QStringLiteral("not read back: %1").arg(missing.join(QStringLiteral("; ")));
     for (int const parameter : SessionRecord::notAsFound(m_record.asFound, after))
         still << QStringLiteral("%1 holds %2, found %3")
                      .arg(
@@ -348,6 +499,6 @@ bool CalibrationSession::revertToAsFound(QWidget* mainWindow, QString* error, St
         return false;
     }
     journal(QStringLiteral("revert"),
-        QStringLiteral("Revert to as-found done, written back: %1").arg(differing.join(QStringLiteral(", "))));
+        QStringLiteral("Revert to as-found done, read back: %1").arg(differing.join(QStringLiteral(", "))));
     return true;
 }

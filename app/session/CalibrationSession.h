@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -21,13 +22,16 @@ class QWidget;
 class StickModule;
 
 // A calibration session, built around the module from what it exports and
-// what the bus carries: it opens when calibration mode is switched on, with
-// the module's export as the values found, and closes when it is switched off
-// (or the workbench stops), with the export as the values left. In between it
-// journals every write to a node (bytes before and after, and the export keys
-// whose values changed with it), every service log line, what the stick
-// module saw and every answer to the load prompts. The journal is a file of
-// JSON lines beside the node memory, each line synced as it happens.
+// what the bus carries. It opens before the first change to the instrument
+// (calibration mode switched on, a load handed to the module, an action of the
+// command line, at the latest the first write itself), with every node read
+// back as the values found, and closes when calibration mode is switched off
+// (or the workbench stops), with every node read back as the values left. In
+// between it journals every write to a node before the node takes it (bytes
+// before and sent, the export keys it changes) and whether the node took it,
+// every service log line, what the other modules saw and every answer to the
+// load prompts. The journal is a new file of JSON lines beside the node
+// memory, each line synced as it happens.
 class CalibrationSession : public QObject
 {
     Q_OBJECT
@@ -61,10 +65,17 @@ public:
     bool isOpen() const { return m_record.isOpen(); }
     // Whether a session was opened since attach(), open or closed.
     bool hasSession() const { return m_record.started.isValid(); }
+    // Opens a session when none is open, before anything changes the
+    // instrument; false with *error when its journal cannot be written (then
+    // nothing may change).
+    bool begin(QString* error);
     // The latest session; while it is open its as-left values are the values now.
     SessionRecord record() const;
-    // The values the module holds now, by parameter number.
+    // The values the nodes hold now as far as the session knows (found,
+    // changed by the writes they took), by parameter number.
     QMap<int, QString> valuesNow() const;
+    // Every node read back: the values they hold now. *missing names what did not answer.
+    QMap<int, QString> readBack(QStringList* missing = nullptr);
 
     // Writes the as-found values back through the module's own load path,
     // every differing value confirmed, and journals it. False with *error when
@@ -80,10 +91,16 @@ signals:
     void journalFailed(QString const& message);
 
 private:
-    void open();
+    // readBack: the nodes are read first; without, the module's values are taken as they are.
+    bool open(bool readBack);
     void close();
     void onServiceLogged(QString const& text);
+    // Before a node takes a write: its journal line, on disk, or the write is not made.
+    bool writeAhead(unsigned short nvId, QByteArray const& bytes);
+    // After: whether the node took it.
     void onBusRecord(LonSimulator::Record const& record);
+    // Values read for the first time since the session opened were found, not changed.
+    void takeLateReads();
     void onModuleEvent(QString const& line);
     // Follows the answers to the module's load prompts.
     void watchLoadPrompt();
@@ -92,8 +109,11 @@ private:
     static QMap<int, QString> parseExport(QString const& text);
     static QJsonObject valuesObject(QMap<int, QString> const& values);
     // One journal line: kept in the record, appended to the file, announced.
-    void journal(QString const& kind, QString const& text, QJsonObject fields = QJsonObject());
-    QString newJournalFile() const;
+    // False when it could not be written.
+    bool journal(QString const& kind, QString const& text, QJsonObject fields = QJsonObject());
+    // Creates the session's journal as a new file; false with *error.
+    bool createJournalFile(QString* error);
+    static QString nvText(unsigned short nvId);
 
     Sources m_sources;
     QString m_user;
@@ -103,8 +123,19 @@ private:
     // The node memory as the session saw it last, by poll identifier: the
     // bytes before a write, without asking the simulator mid-send.
     QHash<unsigned short, QByteArray> m_memory;
-    // The export as the session saw it last: the keys a write changed.
-    QMap<int, QString> m_lastValues;
+    // What the nodes hold as far as the session knows: the values found,
+    // changed by every write a node took.
+    QMap<int, QString> m_held;
+    // The write on its way: the keys it changes, with their values after.
+    struct PendingWrite
+    {
+        unsigned short nvId = 0;
+        QMap<int, QString> changes;
+    };
+    PendingWrite m_pending;
+    // Parameters the session wrote: a value not found, then seen, was written, not read late.
+    QSet<int> m_written;
     bool m_journalBroken = false;
+    QString m_openError;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include "data/LonCalibrationTypes.h"
 
@@ -30,17 +32,50 @@ struct SessionRecord
     };
 
     Identity identity;
+    QString id; // unique to the session; every journal line carries it
     QString user;
     QDateTime started;
     QDateTime ended; // invalid while the session is open
     // Values by parameter number (LonCalibrationTypes::CalibrationParameters),
-    // as the module exported them.
+    // as the nodes held them, read back: found when the session opened, left
+    // when it closed (while open: found, changed by every write a node took).
     QMap<int, QString> asFound;
-    QMap<int, QString> asLeft; // while open: the values now
+    QMap<int, QString> asLeft;
+    // Variables that did not answer in full when the values were read; their
+    // values are missing from asFound or asLeft.
+    QStringList notReadAtStart;
+    QStringList notReadAtEnd;
+    // Parameters whose latest write a node refused: the node keeps its value.
+    QSet<int> refused;
     QList<Entry> journal;
     QString journalFile;
 
     bool isOpen() const { return started.isValid() && !ended.isValid(); }
+
+    // The parameters found whose value the nodes hold now is another. A value
+    // read only after the start was not found, and is no change.
+    QList<int> changedKeys() const
+    {
+        QList<int> changed;
+        for (auto it = asFound.cbegin(); it != asFound.cend(); ++it) {
+            if (asLeft.contains(it.key()) && asLeft.value(it.key()) != it.value())
+                changed << it.key();
+        }
+        return changed;
+    }
+
+    // A time as journals keep it: ISO 8601 with its UTC offset.
+    static QString isoTime(QDateTime const& time)
+    {
+        return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
+    }
+    // A time as a person reads it, with its UTC offset: "2026-03-04 09:15:30 +01:00".
+    static QString shownTime(QDateTime const& time)
+    {
+        QString const iso = time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
+        return QStringLiteral("%1 %2").arg(time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+            iso.endsWith(QLatin1Char('Z')) ? QStringLiteral("+00:00") : iso.right(6));
+    }
 
     // The parameters found whose value now is another: what a revert writes back.
     static QList<int> notAsFound(QMap<int, QString> const& found, QMap<int, QString> const& now)

@@ -41,7 +41,6 @@ constexpr int kHeadingPoints = 10;
 constexpr int kTitlePoints = 14;
 constexpr int kBandGrey = 225;
 
-QString const kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 QString const kEntryTimeFormat = QStringLiteral("hh:mm:ss.zzz");
 
 double dots(double millimetres)
@@ -297,8 +296,9 @@ Comparison compare(SessionRecord const& session, int parameter)
 {
     auto const found = session.asFound.constFind(parameter);
     auto const left = session.asLeft.constFind(parameter);
+    // A value not read at one end has no difference, and is no change.
     if (found == session.asFound.cend() || left == session.asLeft.cend())
-        return {QStringLiteral("-"), true};
+        return {QStringLiteral("-"), false};
     bool foundIsNumber = false;
     bool leftIsNumber = false;
     qlonglong const before = found.value().trimmed().toLongLong(&foundIsNumber);
@@ -319,8 +319,9 @@ void layOutIdentity(Sheet& sheet, Style const& style, SessionRecord const& sessi
         QString label;
         QString value;
     };
-    QString const started = session.started.isValid() ? session.started.toString(kTimeFormat) : QStringLiteral("-");
-    QString const ended = session.ended.isValid() ? session.ended.toString(kTimeFormat) : QStringLiteral("still open");
+    QString const started = session.started.isValid() ? SessionRecord::shownTime(session.started) : QStringLiteral("-");
+    QString const ended
+        = session.ended.isValid() ? SessionRecord::shownTime(session.ended) : QStringLiteral("still open");
     QVector<Field> const fields = {
         {QStringLiteral("Profile"), orNone(session.identity.profile, QStringLiteral("-"))},
         {QStringLiteral("Description"), orNone(session.identity.description, QStringLiteral("-"))},
@@ -373,25 +374,50 @@ void layOutValues(Sheet& sheet, Style const& style, SessionRecord const& session
     place(sheet, header);
     sheet.repeatedHeader = header;
 
-    int changed = 0;
+    auto shown = [](QMap<int, QString> const& values, int parameter) {
+        return values.value(parameter, QStringLiteral("not read"));
+    };
     for (int const parameter : keys) {
         Comparison const comparison = compare(session, parameter);
-        if (comparison.changed)
-            ++changed;
+        // A refused write is named where the value stands: the node kept it.
+        QString const mark = session.refused.contains(parameter) ? QStringLiteral("refused")
+            : comparison.changed                                 ? QStringLiteral("*")
+                                                                 : QString();
         place(sheet,
             row(style,
                 {plainCell(style, keyColumn, SessionRecord::keyLabel(parameter)),
-                    plainCell(style, foundColumn, CalibrationDiff::valueOf(session.asFound, parameter)),
-                    plainCell(style, leftColumn, CalibrationDiff::valueOf(session.asLeft, parameter)),
-                    plainCell(style, differenceColumn, comparison.difference),
-                    plainCell(style, markColumn, comparison.changed ? QStringLiteral("*") : QString())},
+                    plainCell(style, foundColumn, shown(session.asFound, parameter)),
+                    plainCell(style, leftColumn, shown(session.asLeft, parameter)),
+                    plainCell(style, differenceColumn, comparison.difference), plainCell(style, markColumn, mark)},
                 comparison.changed));
     }
     sheet.repeatedHeader.clear();
     if (keys.isEmpty())
         place(sheet, textBlock(style, QStringLiteral("No values"), style.body));
     place(sheet, {rule()});
-    place(sheet, textBlock(style, QStringLiteral("%1 of %2 values changed").arg(changed).arg(keys.size()), style.body));
+    place(sheet,
+        textBlock(style,
+            QStringLiteral("%1 of %2 values changed")
+                .arg(QString::number(session.changedKeys().size()), QString::number(keys.size())),
+            style.body));
+    QStringList refused;
+    for (int const parameter : keys) {
+        if (session.refused.contains(parameter))
+            refused << SessionRecord::keyLabel(parameter);
+    }
+    if (!refused.isEmpty())
+        place(sheet,
+            textBlock(style,
+                QStringLiteral("Refused by the node, which kept its value: %1").arg(refused.join(QStringLiteral(", "))),
+                style.body));
+    for (auto const& [label, missing] : {std::pair{QStringLiteral("start"), session.notReadAtStart},
+             std::pair{QStringLiteral("end"), session.notReadAtEnd}}) {
+        if (!missing.isEmpty())
+            place(sheet,
+                textBlock(style,
+                    QStringLiteral("Not read at the %1: %2").arg(label, missing.join(QStringLiteral("; "))),
+                    style.body));
+    }
 }
 
 void layOutJournal(Sheet& sheet, Style const& style, SessionRecord const& session)
@@ -433,7 +459,7 @@ void paintFooter(QPainter& painter, Style const& style, SessionRecord const& ses
     painter.setFont(style.body);
     // A loose page still says which session it belongs to.
     QString const which = QStringLiteral("Calibration session %1")
-                              .arg(session.started.isValid() ? session.started.toString(kTimeFormat) : QString());
+                              .arg(session.started.isValid() ? SessionRecord::shownTime(session.started) : QString());
     painter.drawText(QPointF(contentLeft(), dots(kFooterBaseline)), which.trimmed());
     QString const number = QStringLiteral("Page %1 of %2").arg(page).arg(pages);
     double const x = contentLeft() + contentWidth() - textWidth(style.body, painter.device(), number);

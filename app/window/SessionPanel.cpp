@@ -139,18 +139,26 @@ void SessionPanel::refresh()
     }
 
     QList<int> const all = CalibrationDiff::allKeys(record.asFound, record.asLeft);
-    int const changed = CalibrationDiff::changedKeys(record.asFound, record.asLeft).size();
-    m_table->setRowCount(m_changedOnly->isChecked() ? changed : all.size());
+    QList<int> const changedKeys = record.changedKeys();
+    int const changed = changedKeys.size();
+    int shownRows = 0;
+    for (int const parameter : all)
+        shownRows
+            += !m_changedOnly->isChecked() || changedKeys.contains(parameter) || record.refused.contains(parameter);
+    m_table->setRowCount(shownRows);
     int row = 0;
     QColor const band(255, 236, 179);
+    QColor const refusedColour(200, 0, 0);
     for (int const parameter : all) {
-        QString const found = CalibrationDiff::valueOf(record.asFound, parameter);
-        QString const now = CalibrationDiff::valueOf(record.asLeft, parameter);
-        bool const differs = found != now;
-        if (!differs && m_changedOnly->isChecked())
+        bool const differs = changedKeys.contains(parameter);
+        bool const refused = record.refused.contains(parameter);
+        if (!differs && !refused && m_changedOnly->isChecked())
             continue;
-        QStringList const texts{SessionRecord::keyLabel(parameter), found, now,
-                                differs ? QStringLiteral("\u25cf") : QString()};
+        QString const found = record.asFound.value(parameter, tr("not read"));
+        QString const now = record.asLeft.value(parameter, tr("not read"));
+        // The node refused the latest write: it holds what "Now" shows, not what was typed.
+        QString const mark = refused ? QStringLiteral("\u2716") : differs ? QStringLiteral("\u25cf") : QString();
+        QStringList const texts{SessionRecord::keyLabel(parameter), found, now, mark};
         for (int column = 0; column < ColumnCount; ++column) {
             QTableWidgetItem* item = m_table->item(row, column);
             if (item == nullptr) {
@@ -158,9 +166,11 @@ void SessionPanel::refresh()
                 m_table->setItem(row, column, item);
             }
             item->setText(texts.at(column));
-            item->setTextAlignment(column == ColumnKey ? int(Qt::AlignLeft | Qt::AlignVCenter)
-                                                       : int(Qt::AlignRight | Qt::AlignVCenter));
+            item->setTextAlignment(
+                column == ColumnKey ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignRight | Qt::AlignVCenter));
             item->setBackground(differs ? QBrush(band) : QBrush());
+            item->setForeground(refused ? QBrush(refusedColour) : QBrush());
+            item->setToolTip(refused ? tr("The node refused the latest write and kept this value.") : QString());
         }
         ++row;
     }
@@ -168,10 +178,14 @@ void SessionPanel::refresh()
     QString const times = open
         ? tr("open since %1").arg(record.started.toString(kTimeFormat))
         : tr("%1 to %2").arg(record.started.toString(kTimeFormat), record.ended.toString(kTimeFormat));
-    m_status->setText(tr("Session by %1, %2: %3 of %4 values changed")
-                          .arg(record.user, times)
-                          .arg(changed)
-                          .arg(all.size()));
+    QString status = tr("Session by %1, %2: %3 of %4 values changed")
+                         .arg(record.user, times, QString::number(changed), QString::number(all.size()));
+    if (!record.refused.isEmpty())
+        status += tr("; %n refused by the node", nullptr, record.refused.size());
+    QStringList const notRead = record.notReadAtStart + record.notReadAtEnd;
+    if (!notRead.isEmpty())
+        status += tr("; not read: %1").arg(notRead.join(QStringLiteral("; ")));
+    m_status->setText(status);
     m_status->setToolTip(tr("Journal: %1").arg(record.journalFile));
 
     if (m_journalShown > record.journal.size()) {
@@ -182,8 +196,9 @@ void SessionPanel::refresh()
         m_journal->appendPlainText(tr("Journal file: %1").arg(record.journalFile));
     for (; m_journalShown < record.journal.size(); ++m_journalShown) {
         SessionRecord::Entry const& entry = record.journal.at(m_journalShown);
-        m_journal->appendPlainText(QStringLiteral("%1  %2  %3")
-                                       .arg(entry.time.toString(QStringLiteral("hh:mm:ss.zzz")), entry.kind, entry.text));
+        m_journal->appendPlainText(
+            QStringLiteral("%1  %2  %3")
+                .arg(entry.time.toString(QStringLiteral("hh:mm:ss.zzz")), entry.kind, entry.text));
     }
 }
 
@@ -207,14 +222,17 @@ void SessionPanel::revert()
     bool const reverted = m_session->revertToAsFound(window(), &error);
     refresh();
     if (!reverted)
-        QMessageBox::warning(this, tr("Revert to as-found"), tr("The values were not all written back:\n%1").arg(error));
+        QMessageBox::warning(
+            this, tr("Revert to as-found"), tr("The values were not all written back:\n%1").arg(error));
 }
 
 void SessionPanel::saveReport()
 {
     SessionRecord const record = m_session->record();
-    QString const suggested = QDir(m_reportFolder).filePath(
-        QStringLiteral("session-%1.pdf").arg(record.started.toString(QStringLiteral("yyyyMMdd-hhmmss"))));
+    QString const suggested
+        = QDir(m_reportFolder)
+              .filePath(
+                  QStringLiteral("session-%1.pdf").arg(record.started.toString(QStringLiteral("yyyyMMdd-hhmmss"))));
     QString const path = QFileDialog::getSaveFileName(this, tr("Session report"), suggested, tr("PDF (*.pdf)"));
     if (path.isEmpty())
         return;

@@ -404,6 +404,25 @@ Die vorgefundenen Werte in die Knoten zurückschreiben?</translation>
         <source>Report saved: %1</source>
         <translation>Bericht gespeichert: %1</translation>
     </message>
+    <message>
+        <source>not read</source>
+        <translation>nicht gelesen</translation>
+    </message>
+    <message>
+        <source>The node refused the latest write and kept this value.</source>
+        <translation>Der Knoten hat den letzten Schreibvorgang abgelehnt und diesen Wert behalten.</translation>
+    </message>
+    <message numerus="yes">
+        <source>; %n refused by the node</source>
+        <translation>
+            <numerusform>; %n vom Knoten abgelehnt</numerusform>
+            <numerusform>; %n vom Knoten abgelehnt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; not read: %1</source>
+        <translation>; nicht gelesen: %1</translation>
+    </message>
 </context>
 <context>
     <name>StatePanel</name>
