@@ -285,7 +285,8 @@ void LonCalibration::shutdownModule()
 
 void LonCalibration::closeDialogs()
 {
-    // Closing sends nothing: the nodes' flag signals no longer reach the service record.
+    // Closing sends no service record: the nodes' flag signals no longer reach it.
+    // An edit a dialog still waited to send goes to its node, as on any closing.
     const NodeTable nodes = m_nodes;
     for (auto const& node : nodes) {
         node->disconnect(this);

@@ -132,7 +132,7 @@ void BRNLonCalibration::sendCalibUpdateToLon()
     if (m_received) {
         NVData data;
         data.setCalHBRN(m_calibration);
-        m_lon->sendNV(kWriteId, data);
+        sendToNode(m_lon, kWriteId, data);
     }
     if (m_hvSource)
         m_hvSource->sendCalibUpdateToLon();

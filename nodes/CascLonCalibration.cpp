@@ -229,10 +229,10 @@ void CascLonCalibration::sendCalibUpdateToLon()
     NVData data;
     if (isNetworkType3()) {
         data.setCalHSEL(m_calibration3);
-        m_lon->sendNV(kWriteId3, data);
+        sendToNode(m_lon, kWriteId3, data);
     } else {
         data.setCalVDSH(m_calibration);
-        m_lon->sendNV(kWriteId, data);
+        sendToNode(m_lon, kWriteId, data);
     }
 }
 

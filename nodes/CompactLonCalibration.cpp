@@ -161,7 +161,10 @@ void CompactLonCalibration::sendCalibUpdateToLon()
             if (recordBytes()[part.flagOffset] == 0)
                 continue;
             data.setData(recordBytes() + part.offset, part.length);
-            m_lon->sendNV(part.writeId, data);
+            // The node's answer repeats the part as it last arrived; it must
+            // count as new to replace what the node did not take.
+            if (!sendToNode(m_lon, part.writeId, data))
+                reinterpret_cast<unsigned char*>(&m_lastArrived)[part.flagOffset] = 0;
         }
     }
 

@@ -116,7 +116,7 @@ void DSLLonCalibration::sendCalibUpdateToLon()
         return;
     NVData data;
     data.setCalVDSL(m_calibration);
-    m_lon->sendNV(kWriteId, data);
+    sendToNode(m_lon, kWriteId, data);
 }
 
 void DSLLonCalibration::openCalibrationDialog()

@@ -140,7 +140,7 @@ void HvDcLonCalibration::sendCalibUpdateToLon()
         return;
     NVData data;
     data.setCalRHVS(m_calibration);
-    m_lon->sendNV(kCalibrationWrite, data);
+    sendToNode(m_lon, kCalibrationWrite, data);
 }
 
 void HvDcLonCalibration::sendConfigurationNVtoLON()
@@ -150,7 +150,7 @@ void HvDcLonCalibration::sendConfigurationNVtoLON()
         return;
     NVData data;
     data.setNVH_CFG_RHVS(m_configuration);
-    m_lon->sendNV(kConfigurationWrite, data);
+    sendToNode(m_lon, kConfigurationWrite, data);
     m_cascadeEdited = false;
     m_slimRotorEdited = false;
 }

@@ -11,6 +11,7 @@
 #include "host/ColoredLabel.h"
 #include "host/DialogWindow.h"
 #include "host/ILon.h"
+#include "host/LonStrings.h"
 #include "host/NVData.h"
 #include "host/NumberEdit.h"
 #include "host/Path.h"
@@ -71,7 +72,33 @@ void NodeLonCalibrationBase::openConfigurationDialog() {}
 
 void NodeLonCalibrationBase::setCalibrationEnabled(CalibrationModes mode)
 {
+    // What was typed under the wider mode reaches the node before anything
+    // the switch itself sends, so the field and the node agree.
+    if (mode < m_mode)
+        sendPendingEdit();
     m_mode = mode;
+    // An open dialog follows at once: a field the mode no longer permits
+    // must not take a number that would then be written.
+    for (auto it = m_calibrationEdits.cbegin(); it != m_calibrationEdits.cend(); ++it) {
+        auto const allowed = m_editAllowed.constFind(it.key());
+        if (allowed != m_editAllowed.cend())
+            applyEditable(it.key(), it.value(), *allowed);
+        else if (!modePermits(it.key()))
+            applyEditable(it.key(), it.value(), false);
+    }
+}
+
+bool NodeLonCalibrationBase::sendToNode(ILon* lon, unsigned short writeId, NVData const& data)
+{
+    if (lon->sendNV(writeId, data))
+        return true;
+    auto const node = static_cast<unsigned char>(writeId >> 8);
+    logService(QStringLiteral("%1 did not take the write to 0x%2")
+                   .arg(LonStrings::getNodeName(node),
+                       QString::number(writeId, 16).rightJustified(4, QLatin1Char('0')).toUpper()));
+    // Every record is read one index above the one it is written to.
+    lon->pollNV(static_cast<unsigned short>(writeId + 1));
+    return false;
 }
 
 void NodeLonCalibrationBase::valueChanged()
@@ -87,9 +114,7 @@ DialogWindow* NodeLonCalibrationBase::createDialogWindow(QString const& title)
 
     // A second opening must not orphan the first dialog and mix its edits into the tables.
     if (m_dialog) {
-        m_calibrationEdits.clear();
-        m_displayEdits.clear();
-        m_switchEdits.clear();
+        forgetEdits();
         m_dialog->close();
         m_dialog->deleteLater();
     }
@@ -187,7 +212,7 @@ NumberEdit* NodeLonCalibrationBase::addCompensationNumberEdit(QWidget* parent, i
     FieldRange const range = calibrationFieldRange(parameter, NVData::m_NetworkType);
     edit->setRange(range.minimum, range.maximum);
     edit->showNumber(std::clamp(value, range.minimum, range.maximum));
-    edit->setEnabled(m_mode == CalibrationModeFull);
+    allowEditing(parameter, true);
     return edit;
 }
 
@@ -290,24 +315,36 @@ void NodeLonCalibrationBase::refresh(CalibrationParameters parameter, NumberEdit
     else if (value < edit->getMinimum())
         value = edit->getMinimum();
 
-    bool editable = false;
-    if (bEnable) {
-        switch (m_mode) {
-        case CalibrationModeFull:
-            editable = true;
-            break;
-        case CalibrationModeCounters:
-            editable = isCounterParameter(parameter);
-            break;
-        case CalibrationModeOff:
-            editable = false;
-            break;
-        }
-    }
     showIfChanged(edit, value);
+    applyEditable(parameter, edit, bEnable);
+}
+
+bool NodeLonCalibrationBase::modePermits(CalibrationParameters parameter) const
+{
+    switch (m_mode) {
+    case CalibrationModeFull:
+        return true;
+    case CalibrationModeCounters:
+        return isCounterParameter(parameter);
+    case CalibrationModeOff:
+        break;
+    }
+    return false;
+}
+
+void NodeLonCalibrationBase::applyEditable(CalibrationParameters parameter, NumberEdit* edit, bool bAllowed)
+{
+    m_editAllowed.insert(parameter, bAllowed);
+    bool const editable = bAllowed && modePermits(parameter);
     // The field's own setting, not what a disabled dialog makes of it.
     if (edit->testAttribute(Qt::WA_ForceDisabled) == editable)
         edit->setEnabled(editable);
+}
+
+void NodeLonCalibrationBase::allowEditing(CalibrationParameters parameter, bool bAllowed)
+{
+    if (NumberEdit* edit = m_calibrationEdits.value(parameter))
+        applyEditable(parameter, edit, bAllowed);
 }
 
 void NodeLonCalibrationBase::valueReceived(bool bEnable)
@@ -360,11 +397,32 @@ void NodeLonCalibrationBase::calibrationValueChanged(NumberEdit* edit)
     }
 }
 
-void NodeLonCalibrationBase::cleanUp()
+void NodeLonCalibrationBase::sendPendingEdit()
+{
+    if (!m_sendTimer.isActive())
+        return;
+    m_sendTimer.stop();
+    sendCalibUpdateToLon();
+}
+
+void NodeLonCalibrationBase::sendEditOfClosingDialog()
+{
+    if (m_dialog)
+        sendPendingEdit();
+}
+
+void NodeLonCalibrationBase::forgetEdits()
 {
     m_calibrationEdits.clear();
     m_displayEdits.clear();
     m_switchEdits.clear();
+    m_editAllowed.clear();
+}
+
+void NodeLonCalibrationBase::cleanUp()
+{
+    sendEditOfClosingDialog();
+    forgetEdits();
     if (m_dialog) {
         m_dialog->close();
         m_dialog->deleteLater();

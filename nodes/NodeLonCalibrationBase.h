@@ -21,7 +21,9 @@ class QWidget;
 // module and keeps its node's values (in the subclass); while its dialog is
 // open the base holds the dialog's edits in three tables. User edits are logged
 // and handed to the subclass's buffer; a 200 ms single-shot timer then sends
-// the node's whole network variable once the user stops changing values.
+// the node's whole network variable once the user stops changing values. An
+// edit still waiting for the timer goes out at once when the dialog closes or
+// the calibration mode narrows, and an open dialog follows the mode at once.
 class NodeLonCalibrationBase : public GUIClient
 {
     Q_OBJECT
@@ -53,6 +55,10 @@ public:
     void valueChanged();
     DialogWindow* createDialogWindow(QString const& title);
     DialogWindow* dialog() const;
+    // Writes one of a node's records. A write the node does not take is logged
+    // and the record is asked for again, so that the buffer, the dialog and the
+    // records show what the node holds instead of what was sent. True when taken.
+    static bool sendToNode(ILon* lon, unsigned short writeId, NVData const& data);
 
     static ColoredLabel* createTitle(QWidget* parent, int& row, int x, int width, QString const& text);
     NumberEdit* addCalibrationNumberEdit(QWidget* parent, int& row, int x, int width,
@@ -107,6 +113,12 @@ protected:
     // calibration edit only in full calibration mode.
     NumberEdit* addCompensationNumberEdit(QWidget* parent, int& row, int x, int width,
                                           LonCalibrationTypes::CalibrationParameters parameter, long long value);
+    // Opens or closes an edit for a person as far as the calibration mode allows;
+    // for edits a node opens by other means than a refresh (the VLF row switches).
+    void allowEditing(LonCalibrationTypes::CalibrationParameters parameter, bool bAllowed);
+    // The dialog is closing: an edit still waiting for the send timer goes to the
+    // node now, before anything the closing itself sends.
+    void sendEditOfClosingDialog();
     // Common tail of a node dialog: the "Ok" close button with its icon, wired to cleanUp().
     QAbstractButton* insertCloseButton(bool bAccept);
     // Icon of the toolkit's buttons: an SVG from the image folder, black, at the given size.
@@ -115,6 +127,12 @@ protected:
 private:
     // Shows the buffered value of one parameter in its edit and sets whether it may be edited.
     void refresh(LonCalibrationTypes::CalibrationParameters parameter, NumberEdit* edit, bool bEnable);
+    // Whether the calibration mode lets a person edit the parameter.
+    bool modePermits(LonCalibrationTypes::CalibrationParameters parameter) const;
+    // Enables the edit when the node allows it and the mode permits it.
+    void applyEditable(LonCalibrationTypes::CalibrationParameters parameter, NumberEdit* edit, bool bAllowed);
+    void sendPendingEdit();
+    void forgetEdits();
     static void showIfChanged(NumberEdit* edit, long long value);
     NumberEdit* makeEdit(QWidget* parent, int& row, int x, int width, unsigned char digits, unsigned char decimals,
                          unsigned int fieldWidth, bool flag);
@@ -125,6 +143,9 @@ private:
     QHash<LonCalibrationTypes::CalibrationParameters, NumberEdit*> m_calibrationEdits;
     QHash<LonCalibrationTypes::MeasurementParameters, NumberEdit*> m_displayEdits;
     QHash<LonCalibrationTypes::SwitchParameters, NumberEdit*> m_switchEdits;
+    // Whether the node lets each shown calibration edit be edited, apart from
+    // the mode: a mode change applies to the open dialog without a refresh.
+    QHash<LonCalibrationTypes::CalibrationParameters, bool> m_editAllowed;
     QPointer<DialogWindow> m_dialog;
     QTimer m_sendTimer;
 };

@@ -123,10 +123,10 @@ void PSULonCalibration::sendCalibUpdateToLon()
     NVData data;
     if (m_version3) {
         data.setCalHPSU_3(m_calibration3);
-        m_lon->sendNV(kWriteId3, data);
+        sendToNode(m_lon, kWriteId3, data);
     } else {
         data.setCalVPSU(m_calibration);
-        m_lon->sendNV(kWriteId, data);
+        sendToNode(m_lon, kWriteId, data);
     }
 }
 
@@ -191,6 +191,8 @@ void PSULonCalibration::offsetCalibrationChanged()
 
 void PSULonCalibration::cleanUp()
 {
+    // The edit goes out while the instrument still holds the PSU in calibration.
+    sendEditOfClosingDialog();
     if (m_zeroButton) {
         m_zeroButton->deleteLater();
         m_zeroButton = nullptr;

@@ -206,19 +206,19 @@ void SURLonCalibration::sendCalibUpdateToLon()
     switch (layout()) {
     case LayoutNsur:
         data.setNVS_CNT_NSUR(m_networkCounters);
-        m_lon->sendNV(kCounterWrite, data);
+        sendToNode(m_lon, kCounterWrite, data);
         break;
     case LayoutHcnt:
         data.setCntHSUR(m_counters);
-        m_lon->sendNV(kCounterWrite, data);
+        sendToNode(m_lon, kCounterWrite, data);
         break;
     case LayoutHsur:
         data.setCalHSUR(m_newCalibration);
-        m_lon->sendNV(kCalibrationWrite, data);
+        sendToNode(m_lon, kCalibrationWrite, data);
         break;
     default:
         data.setCalVSUR(m_oldCalibration);
-        m_lon->sendNV(kCalibrationWrite, data);
+        sendToNode(m_lon, kCalibrationWrite, data);
         break;
     }
 }

@@ -280,11 +280,11 @@ void VLFLonCalibration::sendCalibUpdateToLon()
     NVData data;
     if (m_countersReceived) {
         data.setNVH_CNT_HVLF(m_counters);
-        m_lon->sendNV(nvId(node, kCounterWriteIndex), data);
+        sendToNode(m_lon, nvId(node, kCounterWriteIndex), data);
     }
     if (m_calibrationReceived) {
         data.setCalHVLF(m_calibration);
-        m_lon->sendNV(nvId(node, kCalibrationWriteIndex), data);
+        sendToNode(m_lon, nvId(node, kCalibrationWriteIndex), data);
     }
 }
 
@@ -357,26 +357,19 @@ void VLFLonCalibration::changeEnableVlf(NumberEdit* pNumberEdit)
     bool const firstAllowed = step == 41 || step == 49;
     bool const secondAllowed = step == 42 || step == 50;
 
+    // The switches open a row only as far as the calibration mode allows.
     int selected = -1;
     for (int i = 0; i < kRowCount; ++i) {
         CalibrationRow const& entry = kRows[i];
         NumberEdit* enableSwitch = getSwitchNumberEdit(entry.enableSwitch);
-        NumberEdit* first = getCalibrationNumberEdit(entry.first);
-        NumberEdit* second = entry.second != CalParamNone ? getCalibrationNumberEdit(entry.second) : nullptr;
-        if (enableSwitch != nullptr && enableSwitch == pNumberEdit && enableSwitch->getNumber() == 1) {
+        bool const chosen = enableSwitch != nullptr && enableSwitch == pNumberEdit && enableSwitch->getNumber() == 1;
+        if (chosen)
             selected = i;
-            if (first != nullptr)
-                first->setEnabled(firstAllowed);
-            if (second != nullptr)
-                second->setEnabled(secondAllowed);
-            continue;
-        }
-        if (enableSwitch != nullptr)
+        else if (enableSwitch != nullptr)
             enableSwitch->showNumber(0);
-        if (first != nullptr)
-            first->setEnabled(false);
-        if (second != nullptr)
-            second->setEnabled(false);
+        allowEditing(entry.first, chosen && firstAllowed);
+        if (entry.second != CalParamNone)
+            allowEditing(entry.second, chosen && secondAllowed);
     }
 
     if (selected < 0)

@@ -10,6 +10,7 @@
 #include "host/IModuleControl.h"
 #include "host/IParameterControl.h"
 #include "host/NVData.h"
+#include "nodes/NodeLonCalibrationBase.h"
 
 using namespace LonCalibrationTypes;
 
@@ -162,7 +163,7 @@ void XHVS::sendCalibUpdateToLon()
         if (m_lon != nullptr && m_received) {
             NVData data;
             data.setCalHHVS(m_calibration3);
-            m_lon->sendNV(kWriteId, data);
+            NodeLonCalibrationBase::sendToNode(m_lon, kWriteId, data);
         }
         return;
     }
@@ -170,7 +171,7 @@ void XHVS::sendCalibUpdateToLon()
     if (m_lon != nullptr && m_received) {
         NVData data;
         data.setCalVHVS(m_calibration);
-        m_lon->sendNV(kWriteId, data);
+        NodeLonCalibrationBase::sendToNode(m_lon, kWriteId, data);
     }
 
     m_compensation.publish(m_parameters);

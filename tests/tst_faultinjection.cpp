@@ -1,3 +1,4 @@
+#include <QDomDocument>
 #include <QtTest>
 #include <atomic>
 #include <chrono>
@@ -91,7 +92,9 @@ private slots:
     void lateAnswersAfterTheDialogOrModuleIsGone();
     void duplicatedAndReorderedAnswersChangeNothing_data();
     void duplicatedAndReorderedAnswersChangeNothing();
-    void failedWritesAreNotTakenForDone();
+    void refusedWritesAreReadBackFromTheNode_data();
+    void refusedWritesAreReadBackFromTheNode();
+    void refusedAliveTestIsNotRecordedAsDone();
     void clientThreadDeliversWhileTheModuleShutsDown();
 };
 
@@ -304,10 +307,117 @@ void tst_FaultInjection::duplicatedAndReorderedAnswersChangeNothing()
                  qPrintable(QString::number(write.first, 16)));
 }
 
-void tst_FaultInjection::failedWritesAreNotTakenForDone()
+void tst_FaultInjection::refusedWritesAreReadBackFromTheNode_data()
 {
-    InstrumentProfile const& instrument = profile(QStringLiteral("nt3-full"));
-    ModuleHarness harness(instrument);
+    QTest::addColumn<QString>("instrument");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("parameter");
+    QTest::addColumn<int>("rowSwitch");  // a VLF row is edited once its switch selects it
+    QTest::addColumn<QStringList>("refusals");
+
+    QTest::newRow("psu") << "nt3-full" << 3 << 18 << int(UMainsGain) << -1
+                         << QStringList{"HPSU did not take the write to 0x127A"};
+    QTest::newRow("iso") << "nt3-full" << 4 << 22 << int(IIsoGain) << -1
+                         << QStringList{"HDSL did not take the write to 0x1674"};
+    QTest::newRow("cascade-and-hv-source")
+        << "nt3-full" << 5 << 19 << int(UMaxGain) << -1
+        << QStringList{"HHVS did not take the write to 0x1374", "HSEL did not take the write to 0x1974"};
+    QTest::newRow("burner-and-hv-source")
+        << "nt3-full" << 6 << 27 << int(UBrnLvGain) << -1
+        << QStringList{"HBRN did not take the write to 0x1B74", "HHVS did not take the write to 0x1374"};
+    QTest::newRow("surge-counters") << "nt3-full" << 7 << 20 << int(SurgeCounter2kV) << -1
+                                    << QStringList{"HSUR did not take the write to 0x1478"};
+    QTest::newRow("vlf-counters-and-calibration")
+        << "nt3-full" << 8 << 28 << int(UNomNegGain) << int(EnableUNomGain)
+        << QStringList{"HVLF did not take the write to 0x1C78", "HVLF did not take the write to 0x1C74"};
+    QTest::newRow("hv-dc-calibration") << "nt3-hvdc-hw7" << 5 << 35 << int(UMainsGain) << -1
+                                       << QStringList{"RHVS did not take the write to 0x2374"};
+    QTest::newRow("hv-dc-configuration") << "nt3-hvdc-hw7" << 4 << 35 << int(Cascade) << -1
+                                         << QStringList{"RHVS did not take the write to 0x2376"};
+    QTest::newRow("compact-three-parts")
+        << "nt1-compact" << 5 << 3 << int(UNomGain80kV) << -1
+        << QStringList{"HVS did not take the write to 0x0381", "HVS did not take the write to 0x0383",
+                       "HVS did not take the write to 0x0385"};
+}
+
+void tst_FaultInjection::refusedWritesAreReadBackFromTheNode()
+{
+    QFETCH(QString, instrument);
+    QFETCH(int, position);
+    QFETCH(int, key);
+    QFETCH(int, parameter);
+    QFETCH(int, rowSwitch);
+    QFETCH(QStringList, refusals);
+    auto const changed = static_cast<CalibrationParameters>(parameter);
+
+    ModuleHarness harness(profile(instrument));
+    LonSimulator* lon = harness.lon();
+    lon->setAutoAnswer(true);
+    QVERIFY(harness.bringUp());
+    QVERIFY(lon->waitUntilIdle(5000));
+    harness.host().parameters()->setParameter(ParamVlfCalibrationStep, 41);
+    QVERIFY(harness.tap(ModuleHarness::CalibrationPosition));
+    QVERIFY(harness.tap(position));
+    QVERIFY(lon->waitUntilIdle(5000));
+    NodeLonCalibrationBase* node = harness.module()->nodeTable().value(static_cast<unsigned char>(key)).data();
+    if (rowSwitch >= 0)
+        QVERIFY(node->getSwitchNumberEdit(static_cast<SwitchParameters>(rowSwitch))->enterNumber(1));
+    NumberEdit* field = node->getCalibrationNumberEdit(changed);
+    QVERIFY(field != nullptr && field->isEnabled());
+    long long const held = field->getNumber();
+    long long const typed = held == 5 ? 6 : 5;
+
+    LonSimulator::Faults faults;
+    faults.failWrites = true;
+    lon->setFaults(faults);
+    lon->clearRecords();
+    int const logged = harness.host().logLines().size();
+    QVERIFY(field->enterNumber(typed));
+    // The configuration goes to the node with the dialog's "Ok".
+    bool const configuration = changed == Cascade;
+    if (configuration)
+        ModuleHarness::closeDialog(node->dialog());
+    QTRY_COMPARE(lon->records(LonSimulator::Record::Send).size(), refusals.size());
+    QVERIFY(lon->waitUntilIdle(5000));
+
+    // Each refused write is logged after the edit and its record read again.
+    QCOMPARE(harness.host().logLines().mid(logged),
+             QStringList{QStringLiteral("Set %1 to %2").arg(calibrationParameterName(changed)).arg(typed)}
+                 + refusals);
+    for (LonSimulator::Record const& write : lon->records(LonSimulator::Record::Send)) {
+        QVERIFY(!write.flag);
+        QVERIFY(lon->polls().contains(static_cast<unsigned short>(write.nvId + 1)));
+    }
+
+    // The field, the value store and the export show what the node holds.
+    long long stored = 0;
+    bool valid = false;
+    QVERIFY(harness.module()->getValueFromInternalBuffer(changed, stored, &valid));
+    QVERIFY(valid);
+    QCOMPARE(stored, held);
+    QDomDocument document;
+    harness.module()->writeAllCalibrationValuesToDom(document);
+    QString exported;
+    for (QDomElement value = document.documentElement().firstChildElement(); !value.isNull();
+         value = value.nextSiblingElement()) {
+        if (value.attribute(QStringLiteral("key")) == calibrationParameterKey(changed))
+            exported = value.text();
+    }
+    QCOMPARE(exported, QString::number(held));
+    if (configuration) {
+        lon->setFaults(LonSimulator::Faults());
+        QVERIFY(harness.tap(position));
+        field = node->getCalibrationNumberEdit(changed);
+        QVERIFY(field != nullptr);
+    }
+    QCOMPARE(field->getNumber(), held);
+    harness.closeAllDialogs();
+}
+
+void tst_FaultInjection::refusedAliveTestIsNotRecordedAsDone()
+{
+    ModuleHarness harness(profile(QStringLiteral("nt3-full")));
     LonSimulator* lon = harness.lon();
     lon->setAutoAnswer(true);
     QVERIFY(harness.bringUp());
@@ -316,24 +426,7 @@ void tst_FaultInjection::failedWritesAreNotTakenForDone()
     faults.failWrites = true;
     lon->setFaults(faults);
 
-    QVERIFY(harness.tap(ModuleHarness::CalibrationPosition));
-    QVERIFY(harness.tap(3));
-    QVERIFY(lon->waitUntilIdle(5000));
-    NodeLonCalibrationBase* psu = harness.module()->nodeTable().value(18).data();
-    NumberEdit* gain = psu->getCalibrationNumberEdit(UMainsGain);
-    QVERIFY(gain != nullptr && gain->isEnabled());
-    lon->clearRecords();
-    gain->enterNumber(-7);
-    QTRY_COMPARE(lon->records(LonSimulator::Record::Send).size(), 1);
-    LonSimulator::Record const write = lon->records(LonSimulator::Record::Send).first();
-    QCOMPARE(write.nvId, static_cast<unsigned short>(0x127A));
-    QVERIFY(!write.flag);
-    // The node kept its value; the dialog still shows the person's number.
-    QCOMPARE(lon->memory(0x127B), instrument.variables.value(0x127B));
-    QCOMPARE(gain->getNumber(), -7LL);
-    harness.closeAllDialogs();
-
-    // The one send whose result counts: a refused "ALIVE" test is not recorded as done.
+    // A refused "ALIVE" test is not recorded as done.
     harness.host().parameters()->setParameter(ParamAliveAlarmTest, 0);
     QVERIFY(harness.tap(9));
     QAbstractButton* alive = nullptr;

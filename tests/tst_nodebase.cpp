@@ -26,10 +26,13 @@ private slots:
     void refreshClampsToTheEditsRange();
     void modesDecideWhatMayBeEdited_data();
     void modesDecideWhatMayBeEdited();
-    void modeChangeAloneEnablesNothing();
+    void modeChangeTakesEffectInTheOpenDialog_data();
+    void modeChangeTakesEffectInTheOpenDialog();
     void switchBuiltDisabledWaitsForAFullRefresh();
     void notReceivedValuesStayDisabled();
     void burstOfChangesGivesOneSend();
+    void waitingEditGoesOutBeforeTheDialogOrModeChanges_data();
+    void waitingEditGoesOutBeforeTheDialogOrModeChanges();
     void unregisteredEditsAreIgnored();
     void measurementsEnableOnlyMainsValues();
     void displayUnitFollowsTheEdit();
@@ -191,17 +194,45 @@ void tst_NodeBase::modesDecideWhatMayBeEdited()
     QCOMPARE(node->getCalibrationNumberEdit(SurgeCounter8kV)->shownText(), QStringLiteral("12"));
 }
 
-void tst_NodeBase::modeChangeAloneEnablesNothing()
+void tst_NodeBase::modeChangeTakesEffectInTheOpenDialog_data()
 {
-    FakeNode* node = openNode({UMainsGain});
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("gainEditable");
+    QTest::addColumn<bool>("counterEditable");
+
+    QTest::newRow("full-to-off") << int(CalibrationModeFull) << int(CalibrationModeOff) << false << false;
+    QTest::newRow("full-to-counters") << int(CalibrationModeFull) << int(CalibrationModeCounters) << false << true;
+    QTest::newRow("off-to-full") << int(CalibrationModeOff) << int(CalibrationModeFull) << true << true;
+    QTest::newRow("counters-to-full") << int(CalibrationModeCounters) << int(CalibrationModeFull) << true << true;
+}
+
+void tst_NodeBase::modeChangeTakesEffectInTheOpenDialog()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, gainEditable);
+    QFETCH(bool, counterEditable);
+
+    FakeNode* node = openNode({UMainsGain, SurgeCounter8kV});
+    node->setCalibrationEnabled(static_cast<CalibrationModes>(from));
     node->received = true;
     node->valueReceived(true);
-    QVERIFY(!node->getCalibrationNumberEdit(UMainsGain)->isEnabled());
 
-    node->setCalibrationEnabled(CalibrationModeFull);
-    QVERIFY(!node->getCalibrationNumberEdit(UMainsGain)->isEnabled());
-    node->valueReceived(true);
-    QVERIFY(node->getCalibrationNumberEdit(UMainsGain)->isEnabled());
+    node->setCalibrationEnabled(static_cast<CalibrationModes>(to));
+    NumberEdit* gain = node->getCalibrationNumberEdit(UMainsGain);
+    NumberEdit* counter = node->getCalibrationNumberEdit(SurgeCounter8kV);
+    QCOMPARE(gain->isEnabled(), gainEditable);
+    QCOMPARE(counter->isEnabled(), counterEditable);
+
+    // What the mode no longer lets a person edit cannot be typed, and nothing is sent.
+    for (NumberEdit* edit : {gain, counter}) {
+        if (!edit->isEnabled())
+            QVERIFY(!edit->enterNumber(9));
+    }
+    QTest::qWait(NodeLonCalibrationBase::SendDelayMs + 50);
+    QCOMPARE(node->sends, 0);
+    QCOMPARE(m_host->logLines(), QStringList{"Calibrate Fake"});
 }
 
 void tst_NodeBase::switchBuiltDisabledWaitsForAFullRefresh()
@@ -263,6 +294,36 @@ void tst_NodeBase::burstOfChangesGivesOneSend()
     QCOMPARE(m_host->lon()->sends().size(), 1);
     QCOMPARE(m_host->lon()->sends().first().second, QByteArray(1, 5));
     QTest::qWait(300);
+    QCOMPARE(node->sends, 1);
+}
+
+void tst_NodeBase::waitingEditGoesOutBeforeTheDialogOrModeChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("dialog-closed") << "close";
+    QTest::newRow("calibration-off") << "off";
+    QTest::newRow("counters-only") << "counters";
+}
+
+void tst_NodeBase::waitingEditGoesOutBeforeTheDialogOrModeChanges()
+{
+    QFETCH(QString, change);
+
+    FakeNode* node = openNode({UMainsGain});
+    node->setCalibrationEnabled(CalibrationModeFull);
+    node->received = true;
+    node->valueReceived(true);
+    m_host->lon()->clearRecords();
+
+    QVERIFY(node->getCalibrationNumberEdit(UMainsGain)->enterNumber(4));
+    QCOMPARE(node->sends, 0);
+    if (change == QLatin1String("close"))
+        node->dialog()->acceptButton()->click();
+    else
+        node->setCalibrationEnabled(change == QLatin1String("off") ? CalibrationModeOff : CalibrationModeCounters);
+    // Sent at once, not after the timer, and only once.
+    QCOMPARE(m_host->lon()->sends(), (QList<QPair<unsigned short, QByteArray>>{{0x1274, QByteArray(1, 4)}}));
+    QTest::qWait(NodeLonCalibrationBase::SendDelayMs + 50);
     QCOMPARE(node->sends, 1);
 }
 

@@ -39,6 +39,7 @@ private slots:
     void editReachesTheNodeAsOneWrite();
     void receptionGatesPollsAndWrites();
     void zeroButtonSwitchesTheOffsetCalibration();
+    void closingWritesTheWaitingEditBeforeTheFlagsGoOff();
 
 private:
     PSULonCalibration* makeNode(bool version3);
@@ -315,6 +316,29 @@ void tst_PsuNode::zeroButtonSwitchesTheOffsetCalibration()
     node->dialog()->acceptButton()->click();
     QCOMPARE(flagsSeen(), (QList<QPair<bool, bool>>{{false, false}}));
     QVERIFY(node->dialog() == nullptr);
+}
+
+void tst_PsuNode::closingWritesTheWaitingEditBeforeTheFlagsGoOff()
+{
+    PSULonCalibration* node = makeNode(true);
+    node->setCalibrationEnabled(CalibrationModeFull);
+    node->openCalibrationDialog();
+    node->setCalibrationValues(18, NVData(kRecord6));
+    LonSimulator* lon = m_host->lon();
+    // The writes the node had when the instrument was told the calibration is over.
+    int writesAtFlagsOff = -1;
+    connect(node, &PSULonCalibration::setPsuCalibrationFlags, this, [&](bool bEnabled, bool) {
+        if (!bEnabled)
+            writesAtFlagsOff = lon->sends().size();
+    });
+
+    QVERIFY(node->getCalibrationNumberEdit(UMainsGain)->enterNumber(-5));
+    node->dialog()->acceptButton()->click();
+    QCOMPARE(writesAtFlagsOff, 1);
+    QCOMPARE(lon->sends().first().first, static_cast<unsigned short>(0x127A));
+    QCOMPARE(lon->sends().first().second, bytes({0x81, 0xFB, 0xF3, 0x24, 0x95, 0x36}));
+    QTest::qWait(NodeLonCalibrationBase::SendDelayMs + 50);
+    QCOMPARE(lon->sends().size(), 1);
 }
 
 QTEST_MAIN(tst_PsuNode)

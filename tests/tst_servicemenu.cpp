@@ -4,6 +4,8 @@
 #include "host/HWConfiguration.h"
 #include "host/MenuSegment.h"
 #include "host/MenuStrip.h"
+#include "host/NVData.h"
+#include "host/NumberEdit.h"
 #include "host/ParameterService.h"
 #include "host/StateMachine.h"
 #include "module/LonCalibration.h"
@@ -47,6 +49,7 @@ private slots:
     void calibrationToggle_data();
     void calibrationToggle();
     void switchingOffInNetworkType9();
+    void switchingOffWithADialogOpen();
     void relaxSwitchesCalibrationOff();
     void serviceModeChangeEndsCalibration();
     void stateChangesGateTheHvDcConfiguration();
@@ -236,6 +239,36 @@ void tst_ServiceMenu::switchingOffInNetworkType9()
     QCOMPARE(m_host->lon()->sends(), (QList<QPair<unsigned short, QByteArray>>{{0x1171, QByteArray::fromHex("0000")}}));
     QCOMPARE(node(19)->sends, 0);
     QVERIFY(m_module->testFunctions()->dialog() != nullptr);
+    m_module->testFunctions()->closeDialogWindow();
+}
+
+void tst_ServiceMenu::switchingOffWithADialogOpen()
+{
+    start(3, 1, {18, 19});
+    m_module->createMenu(QStringLiteral("/lon"), UserModeService, m_menu.data(), false);
+    static_cast<MenuSegment*>(m_menu->segmentAt(2))->tap();
+    static_cast<MenuSegment*>(m_menu->segmentAt(3))->tap();
+    FakeNode* psu = node(18);
+    psu->values.insert(UMainsGain, 2);
+    psu->setCalibrationValues(18, NVData(QByteArray(1, 2)));
+    NumberEdit* gain = psu->getCalibrationNumberEdit(UMainsGain);
+    QVERIFY(gain != nullptr && gain->isEnabled());
+    m_host->lon()->clearRecords();
+
+    // Typed just before the switch: it reaches the node before the switch-off's record.
+    QVERIFY(gain->enterNumber(5));
+    static_cast<MenuSegment*>(m_menu->segmentAt(2))->tap();
+    auto const sends = m_host->lon()->sends();
+    QVERIFY(!sends.isEmpty());
+    QCOMPARE(sends.first(), (qMakePair<unsigned short, QByteArray>(0x1274, QByteArray(1, 5))));
+    QCOMPARE(sends.at(1).first >> 8, 17);
+
+    // The open dialog follows at once; nothing can be typed into it any more.
+    QVERIFY(!gain->isEnabled());
+    QVERIFY(!gain->enterNumber(6));
+    QTest::qWait(NodeLonCalibrationBase::SendDelayMs + 50);
+    QCOMPARE(psu->sends, 1);
+    QCOMPARE(psu->values.value(UMainsGain), 5);
     m_module->testFunctions()->closeDialogWindow();
 }
 

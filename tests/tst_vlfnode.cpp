@@ -81,6 +81,7 @@ private slots:
     void dialogRows();
     void switchSelectsOneRow_data();
     void switchSelectsOneRow();
+    void selectedRowFollowsTheCalibrationMode();
     void vnomButton_data();
     void vnomButton();
     void raisingTheVoltageAsksFirst_data();
@@ -403,6 +404,33 @@ void tst_VlfNode::switchSelectsOneRow()
     chosen->enterNumber(0);
     QCOMPARE(flags.last(), (QVariantList{false, false}));
     QVERIFY(!edit(first)->isEnabled());
+}
+
+void tst_VlfNode::selectedRowFollowsTheCalibrationMode()
+{
+    makeNode({});
+    m_host->parameters()->setParameter(ParamVlfCalibrationStep, 41);
+    QVERIFY(openWithValues());
+    NumberEdit* chosen = m_node->getSwitchNumberEdit(EnableUNomGain);
+    NumberEdit* gain = m_node->getCalibrationNumberEdit(UNomNegGain);
+    QVERIFY(chosen->enterNumber(1));
+    QVERIFY(gain->isEnabled());
+
+    // Calibration off: the selected row closes at once, and a switch cannot open it.
+    m_node->setCalibrationEnabled(CalibrationModeOff);
+    QVERIFY(!gain->isEnabled());
+    QVERIFY(chosen->enterNumber(0));
+    QVERIFY(chosen->enterNumber(1));
+    QVERIFY(!gain->isEnabled());
+    QVERIFY(!gain->enterNumber(3));
+
+    // Back on: the row the switch selects is open again, the others stay closed.
+    m_node->setCalibrationEnabled(CalibrationModeFull);
+    QVERIFY(gain->isEnabled());
+    QVERIFY(!m_node->getCalibrationNumberEdit(UNomPosGain)->isEnabled());
+    QVERIFY(!m_node->getCalibrationNumberEdit(UOutGain)->isEnabled());
+    QTest::qWait(NodeLonCalibrationBase::SendDelayMs + 50);
+    QVERIFY(m_host->lon()->sends().isEmpty());
 }
 
 void tst_VlfNode::vnomButton_data()
