@@ -91,6 +91,7 @@ private slots:
 
     void answersPollsFromItsOwnThread();
     void writesLandInMemoryUnlessTheyFail();
+    void aWriteIsRecordedAheadAndKeptInItsFile();
     void faults_data();
     void faults();
     void reorderedAnswersComeBehindLaterOnes();
@@ -124,7 +125,7 @@ void tst_Simulator::answersPollsFromItsOwnThread()
     lon.setAutoAnswer(true);
 
     lon.pollNV(0x1275);
-    lon.pollNV(0x1675);  // a variable no node has: no answer
+    lon.pollNV(0x1675); // a variable no node has: no answer
     QVERIFY(lon.waitUntilIdle(5000));
     QCOMPARE(receiver->received(), QList<unsigned short>{0x1275});
     QCOMPARE(receiver->payloads.first(), QByteArray::fromHex("01020304"));
@@ -387,6 +388,51 @@ void tst_Simulator::faultTexts()
     }
 }
 
+// A node takes a write only after its record is made, and keeps it in its
+// file before the send returns; either failing leaves the node as it was.
+void tst_Simulator::aWriteIsRecordedAheadAndKeptInItsFile()
+{
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("instrument.json"));
+    LonSimulator lon;
+    lon.applyProfile(fullProfile());
+    lon.setMemoryFile(path);
+    QSignalSpy notSaved(&lon, &LonSimulator::memoryNotSaved);
+    QByteArray const found = lon.memory(0x127B);
+
+    // The record sees the node as it was, and the file holds the write when the send returns.
+    QByteArray seenBefore;
+    lon.setWriteAhead([&lon, &seenBefore](unsigned short nvId, QByteArray const& bytes) {
+        seenBefore = lon.memory(LonSimulator::pollIdForWrite(nvId));
+        return bytes != QByteArray::fromHex("ffffffffffff");
+    });
+    QVERIFY(lon.sendNV(0x127A, NVData(QByteArray::fromHex("0a0b0c0d0e0f"))));
+    QCOMPARE(seenBefore, found);
+    QCOMPARE(QJsonDocument::fromJson(readFile(path))
+                 .object()
+                 .value(QStringLiteral("variables"))
+                 .toObject()
+                 .value(QStringLiteral("0x127B")),
+        QJsonValue(QStringLiteral("0a0b0c0d0e0f")));
+
+    // No record, no write: refused, and neither the node nor its file changes.
+    QByteArray const saved = readFile(path);
+    QVERIFY(!lon.sendNV(0x127A, NVData(QByteArray::fromHex("ffffffffffff"))));
+    QCOMPARE(lon.memory(0x127B), QByteArray::fromHex("0a0b0c0d0e0f"));
+    QCOMPARE(readFile(path), saved);
+    QCOMPARE(lon.records(LonSimulator::Record::Send).last().flag, false);
+
+    // A file that cannot be written: refused, the node keeps its old bytes, and says why.
+    lon.setWriteAhead(nullptr);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.json")));
+    lon.setMemoryFile(dir.filePath(QStringLiteral("folder.json")));
+    QVERIFY(!lon.sendNV(0x127A, NVData(QByteArray::fromHex("010101010101"))));
+    QCOMPARE(lon.memory(0x127B), QByteArray::fromHex("0a0b0c0d0e0f"));
+    QCOMPARE(notSaved.count(), 1);
+    QVERIFY(notSaved.first().first().toString().contains(QStringLiteral("folder.json")));
+    QCOMPARE(lon.records(LonSimulator::Record::Send).last().flag, false);
+}
+
 void tst_Simulator::memorySurvivesInAFile()
 {
     QTemporaryDir dir;
@@ -434,7 +480,8 @@ void tst_Simulator::memorySurvivesInAFile()
 
     // A file of an earlier version also holds the commands the module sent; they are passed over.
     QString const olderPath = dir.filePath(QStringLiteral("older.json"));
-    QVERIFY(writeFile(olderPath, R"({"profile": "nt3-full", "variables": {"0x127B": "0102030405ff", "0x1171": "01"}})"));
+    QVERIFY(
+        writeFile(olderPath, R"({"profile": "nt3-full", "variables": {"0x127B": "0102030405ff", "0x1171": "01"}})"));
     {
         LonSimulator older;
         older.applyProfile(fullProfile());
@@ -591,8 +638,8 @@ void tst_Simulator::everyProfileSuitsTheModuleAndAnswersEveryPoll()
             if (host.lon()->memory(poll).isEmpty())
                 unanswered << poll;
         }
-        QVERIFY2(unanswered.isEmpty(), qPrintable(profile.name + QStringLiteral(": no answer for ") +
-                                                  QString::number(unanswered.value(0), 16)));
+        QVERIFY2(unanswered.isEmpty(),
+            qPrintable(profile.name + QStringLiteral(": no answer for ") + QString::number(unanswered.value(0), 16)));
         module->shutdownModule();
     }
     QCOMPARE(names.first(), InstrumentProfile::defaultName());

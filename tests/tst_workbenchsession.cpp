@@ -6,11 +6,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "sim/LonSimulator.h"
 #include "support/WorkbenchProcess.h"
 
 namespace {
@@ -19,7 +21,6 @@ using Run = WorkbenchProcess::Result;
 
 QString const kOffset = QStringLiteral("U-nom Offset");
 QString const kGain = QStringLiteral("I-int Gain");
-
 
 // The value of a key in an export, read as text.
 QString exportedValue(QString const& path, QString const& key)
@@ -80,6 +81,30 @@ QJsonObject outcomeOf(QList<QJsonObject> const& lines, QJsonObject const& write)
     return {};
 }
 
+// A calibration document with some values replaced.
+QByteArray documentWith(QByteArray document, QMap<QString, QString> const& values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        QRegularExpression const row(
+            QStringLiteral("(<value key=\"%1\">)[^<]*(</value>)").arg(QRegularExpression::escape(it.key())));
+        document = QString::fromUtf8(document).replace(row, QStringLiteral("\\1%1\\2").arg(it.value())).toUtf8();
+    }
+    return document;
+}
+
+// The node memory file's variables by poll identifier.
+QMap<int, QString> memoryOf(QString const& path)
+{
+    QMap<int, QString> variables;
+    QJsonObject const all = QJsonDocument::fromJson(WorkbenchProcess::fileBytes(path))
+                                .object()
+                                .value(QStringLiteral("variables"))
+                                .toObject();
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it)
+        variables.insert(it.key().toInt(nullptr, 16), it.value().toString());
+    return variables;
+}
+
 } // namespace
 
 class tst_WorkbenchSession : public QObject
@@ -93,6 +118,10 @@ private slots:
     void twoSetsAreJournalledAndReported();
     void revertBringsTheExportBackExactly();
     void aKilledRunLeavesTheJournalOfItsWrites();
+    void everyChangeOpensTheSessionFirst();
+    void aRefusedWriteIsJournalledAndShownAsRefused();
+    void everySessionHasANewJournalOfItsOwn();
+    void killedAtAnyMomentTheJournalAndTheMemoryAgree();
 
 private:
     QString path(QString const& name) const { return m_dir->filePath(name); }
@@ -152,8 +181,8 @@ void tst_WorkbenchSession::twoSetsAreJournalledAndReported()
         QString before;
         QString after;
     };
-    for (Expected const& expected : {Expected{kOffset, offset, QString::number(newOffset)},
-             Expected{kGain, gain, QString::number(newGain)}}) {
+    for (Expected const& expected :
+        {Expected{kOffset, offset, QString::number(newOffset)}, Expected{kGain, gain, QString::number(newGain)}}) {
         QJsonObject const write = writeOf(lines, expected.key);
         QVERIFY2(!write.isEmpty(), qPrintable(expected.key));
         QString const before = write.value(QStringLiteral("before")).toString();
@@ -199,7 +228,8 @@ void tst_WorkbenchSession::revertBringsTheExportBackExactly()
         QStringLiteral("--set"), QStringLiteral("%1=%2").arg(kGain).arg(gain.toInt() + 1), QStringLiteral("--revert"),
         QStringLiteral("--export"), path(QStringLiteral("after.xml"))});
     QVERIFY2(result.status == 0, qPrintable(result.err));
-    QCOMPARE(WorkbenchProcess::fileBytes(path(QStringLiteral("after.xml"))), WorkbenchProcess::fileBytes(path(QStringLiteral("found.xml"))));
+    QCOMPARE(WorkbenchProcess::fileBytes(path(QStringLiteral("after.xml"))),
+        WorkbenchProcess::fileBytes(path(QStringLiteral("found.xml"))));
 
     // The revert went through the load prompts and is in the journal.
     QList<QJsonObject> const lines = journalLines(journalOf(result.out));
@@ -211,7 +241,8 @@ void tst_WorkbenchSession::revertBringsTheExportBackExactly()
     QCOMPARE(reverts.size(), 2);
     QVERIFY(reverts.first().contains(kOffset) && reverts.first().contains(kGain));
     QVERIFY(reverts.last().contains(QStringLiteral("done")));
-    QVERIFY(result.out.contains(QStringLiteral("Confirm: HHVS.%1: from %2 to %3").arg(kOffset).arg(offset.toInt() + 1).arg(offset)));
+    QVERIFY(result.out.contains(
+        QStringLiteral("Confirm: HHVS.%1: from %2 to %3").arg(kOffset).arg(offset.toInt() + 1).arg(offset)));
 }
 
 void tst_WorkbenchSession::aKilledRunLeavesTheJournalOfItsWrites()
@@ -222,8 +253,9 @@ void tst_WorkbenchSession::aKilledRunLeavesTheJournalOfItsWrites()
     QString const newOffset = QString::number(offset.toInt() + 2);
     QProcess process;
     WorkbenchProcess(m_dir->path())
-        .start(process, {QStringLiteral("--set"), QStringLiteral("%1=%2").arg(kOffset, newOffset),
-                            QStringLiteral("--set"), QStringLiteral("%1=%2").arg(kGain).arg(gain.toInt() + 2)});
+        .start(process,
+            {QStringLiteral("--set"), QStringLiteral("%1=%2").arg(kOffset, newOffset), QStringLiteral("--set"),
+                QStringLiteral("%1=%2").arg(kGain).arg(gain.toInt() + 2)});
     QString out;
     // Killed as soon as it says the first value is set: nothing ends the session.
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -243,6 +275,195 @@ void tst_WorkbenchSession::aKilledRunLeavesTheJournalOfItsWrites()
     QVERIFY(!sent.isEmpty() && write.value(QStringLiteral("before")).toString() != sent);
     // The node memory holds that write too: the journal and the instrument agree.
     QVERIFY(WorkbenchProcess::fileBytes(path(QStringLiteral("instrument.json"))).contains(sent.toLatin1()));
+}
+
+// A load from a file changes the instrument like a set does: the session
+// opens before its first write, so a revert later in the run undoes both.
+void tst_WorkbenchSession::everyChangeOpensTheSessionFirst()
+{
+    QString offset;
+    QString gain;
+    exportFound(&offset, &gain);
+    QString const edited = path(QStringLiteral("edited.xml"));
+    QFile file(edited);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(documentWith(WorkbenchProcess::fileBytes(path(QStringLiteral("found.xml"))),
+        {{kOffset, QString::number(offset.toInt() + 4)}}));
+    file.close();
+
+    QString const report = path(QStringLiteral("session.pdf"));
+    Run const result = run({QStringLiteral("--import"), edited, QStringLiteral("--confirm"), QStringLiteral("all"),
+        QStringLiteral("--set"), QStringLiteral("%1=%2").arg(kGain).arg(gain.toInt() + 1), QStringLiteral("--revert"),
+        QStringLiteral("--export"), path(QStringLiteral("after.xml")), QStringLiteral("--session-report"), report});
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    QCOMPARE(WorkbenchProcess::fileBytes(path(QStringLiteral("after.xml"))),
+        WorkbenchProcess::fileBytes(path(QStringLiteral("found.xml"))));
+    QList<QJsonObject> const lines = journalLines(journalOf(result.out));
+    QVERIFY(!writeOf(lines, kOffset).isEmpty());
+    QJsonObject const start = lines.first();
+    QCOMPARE(start.value(QStringLiteral("asFound")).toObject().value(kOffset).toString(), offset);
+    QCOMPARE(lines.last().value(QStringLiteral("changed")).toInt(), 0);
+    QString const text = WorkbenchProcess::pdfText(report).simplified();
+    QVERIFY2(text.isEmpty() || text.contains(QStringLiteral(" 0 of ")), qPrintable(text));
+}
+
+// A node that refuses a write keeps its value: the journal says so after the
+// write's own line, the end counts no change, the report names it refused.
+void tst_WorkbenchSession::aRefusedWriteIsJournalledAndShownAsRefused()
+{
+    QString offset;
+    QString gain;
+    exportFound(&offset, &gain);
+    QByteArray const memory = WorkbenchProcess::fileBytes(path(QStringLiteral("instrument.json")));
+    QString const report = path(QStringLiteral("session.pdf"));
+    Run const result = run({QStringLiteral("--faults"), QStringLiteral("failwrites"), QStringLiteral("--set"),
+        QStringLiteral("%1=%2").arg(kOffset).arg(offset.toInt() + 3), QStringLiteral("--session-report"), report});
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.contains(QStringLiteral("the node did not take it")), qPrintable(result.err));
+    QCOMPARE(WorkbenchProcess::fileBytes(path(QStringLiteral("instrument.json"))), memory);
+
+    QList<QJsonObject> const lines = journalLines(journalOf(result.out));
+    QJsonObject const write = writeOf(lines, kOffset);
+    QVERIFY(!write.isEmpty());
+    QJsonObject const outcome = outcomeOf(lines, write);
+    QCOMPARE(outcome.value(QStringLiteral("accepted")), QJsonValue(false));
+    QJsonObject const end = lines.last();
+    QCOMPARE(end.value(QStringLiteral("kind")).toString(), QStringLiteral("end"));
+    QCOMPARE(end.value(QStringLiteral("changed")).toInt(), 0);
+    QCOMPARE(end.value(QStringLiteral("asLeft")).toObject().value(kOffset).toString(), offset);
+    QCOMPARE(end.value(QStringLiteral("refused")).toArray(), QJsonArray{kOffset});
+    QString const text = WorkbenchProcess::pdfText(report).simplified();
+    if (text.isEmpty())
+        QSKIP("pdftotext is not installed");
+    QVERIFY2(text.contains(QStringLiteral("%1 %2 %2 0 refused").arg(kOffset, offset)), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("0 of ")));
+}
+
+// Two instruments whose files share a stem, started together, never share a
+// journal; every line names its session and its time with the UTC offset.
+void tst_WorkbenchSession::everySessionHasANewJournalOfItsOwn()
+{
+    QString offset;
+    QString gain;
+    exportFound(&offset, &gain);
+    QList<QProcess*> processes;
+    for (QString const& name : {QStringLiteral("bench.json"), QStringLiteral("bench.bak")}) {
+        auto* process = new QProcess(this);
+        WorkbenchProcess(m_dir->path())
+            .start(*process,
+                {QStringLiteral("--instrument"), path(name), QStringLiteral("--set"),
+                    QStringLiteral("%1=%2").arg(kOffset).arg(offset.toInt() + 1)});
+        processes << process;
+    }
+    QSet<QString> journals;
+    QSet<QString> sessions;
+    for (QProcess* process : qAsConst(processes)) {
+        QVERIFY(process->waitForFinished(30000));
+        QString const out = QString::fromUtf8(process->readAllStandardOutput());
+        QCOMPARE(process->exitCode(), 0);
+        QString const journal = journalOf(out);
+        journals << journal;
+        QList<QJsonObject> const lines = journalLines(journal);
+        QVERIFY(lines.size() > 2);
+        QString const session = lines.first().value(QStringLiteral("session")).toString();
+        QVERIFY(!session.isEmpty());
+        sessions << session;
+        QRegularExpression const withOffset(
+            QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d$"));
+        for (QJsonObject const& line : lines) {
+            QCOMPARE(line.value(QStringLiteral("session")).toString(), session);
+            QVERIFY2(withOffset.match(line.value(QStringLiteral("time")).toString()).hasMatch(),
+                qPrintable(line.value(QStringLiteral("time")).toString()));
+        }
+        delete process;
+    }
+    QCOMPARE(journals.size(), 2);
+    QCOMPARE(sessions.size(), 2);
+}
+
+// Killed at any moment of a load or a revert: every write the journal says a
+// node took is in the node memory file, and the file holds no change the
+// journal does not name.
+void tst_WorkbenchSession::killedAtAnyMomentTheJournalAndTheMemoryAgree()
+{
+    QString offset;
+    QString gain;
+    exportFound(&offset, &gain);
+    QByteArray const found = WorkbenchProcess::fileBytes(path(QStringLiteral("found.xml")));
+    QString const stick = path(QStringLiteral("stick"));
+    QVERIFY(QDir().mkpath(stick));
+    QStringList documents;
+    for (int shift : {0, 3}) {
+        QString const name = QDir(stick).filePath(QStringLiteral("values-%1.xml").arg(shift));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(documentWith(found,
+            {{kOffset, QString::number(offset.toInt() + shift)}, {kGain, QString::number(gain.toInt() - shift)}}));
+        documents << name;
+    }
+    QList<QStringList> const commands = {
+        {QStringLiteral("--import"), QStringLiteral("@doc"), QStringLiteral("--confirm"), QStringLiteral("all")},
+        {QStringLiteral("--stick"), stick, QStringLiteral("--load-from-stick"), QStringLiteral("@doc"),
+            QStringLiteral("--confirm"), QStringLiteral("all")},
+        {QStringLiteral("--set"), QStringLiteral("@set"), QStringLiteral("--revert")},
+    };
+
+    QRandomGenerator random(20261213);
+    QSet<QString> seen;
+    int kills = 0;
+    // A run takes about a second: most moments fall inside it.
+    for (int trial = 0; kills < 40 && trial < 100; ++trial) {
+        QMap<int, QString> const before = memoryOf(path(QStringLiteral("instrument.json")));
+        QStringList arguments = commands.at(trial % commands.size());
+        for (QString& argument : arguments) {
+            if (argument == QLatin1String("@doc"))
+                argument = documents.at((trial / commands.size()) % documents.size());
+            else if (argument == QLatin1String("@set"))
+                argument = QStringLiteral("%1=%2").arg(kOffset).arg(offset.toInt() + 1 + trial % 3);
+        }
+        QProcess process;
+        WorkbenchProcess(m_dir->path()).start(process, arguments);
+        QVERIFY(process.waitForStarted(10000));
+        int const moment = int(random.bounded(1000));
+        if (!process.waitForFinished(moment)) {
+            process.kill();
+            ++kills;
+        }
+        QVERIFY(process.waitForFinished(30000) || process.state() == QProcess::NotRunning);
+
+        // What the journals of this trial say, replayed over the memory before it.
+        QMap<int, QString> taken = before;
+        QMap<int, QString> onTheirWay;
+        for (QFileInfo const& info : QDir(m_dir->path()).entryInfoList({QStringLiteral("*.jsonl")}, QDir::Files)) {
+            if (seen.contains(info.fileName()))
+                continue;
+            seen << info.fileName();
+            QList<QByteArray> const rows = WorkbenchProcess::fileBytes(info.filePath()).split('\n');
+            for (QByteArray const& row : rows) {
+                QJsonObject const line = QJsonDocument::fromJson(row).object();
+                QString const kind = line.value(QStringLiteral("kind")).toString();
+                int const variable = LonSimulator::pollIdForWrite(
+                    static_cast<unsigned short>(line.value(QStringLiteral("nv")).toString().toInt(nullptr, 16)));
+                if (kind == QLatin1String("write"))
+                    onTheirWay.insert(variable, line.value(QStringLiteral("sent")).toString());
+                else if (kind == QLatin1String("outcome") && line.value(QStringLiteral("accepted")).toBool())
+                    taken.insert(variable, onTheirWay.take(variable));
+                else if (kind == QLatin1String("outcome"))
+                    onTheirWay.remove(variable);
+            }
+        }
+        QMap<int, QString> const after = memoryOf(path(QStringLiteral("instrument.json")));
+        QCOMPARE(after.keys(), before.keys());
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            bool const agrees = it.value() == taken.value(it.key())
+                || (onTheirWay.contains(it.key()) && it.value() == onTheirWay.value(it.key()));
+            QVERIFY2(agrees,
+                qPrintable(QStringLiteral("trial %1 (%2, killed after %3 ms): 0x%4 holds %5, the journal says %6")
+                               .arg(QString::number(trial), arguments.join(QLatin1Char(' ')), QString::number(moment),
+                                   QString::number(it.key(), 16), it.value(), taken.value(it.key()))));
+        }
+    }
+    QVERIFY2(kills >= 40, qPrintable(QString::number(kills)));
 }
 
 QTEST_MAIN(tst_WorkbenchSession)

@@ -64,17 +64,24 @@ struct SessionRecord
         return changed;
     }
 
-    // A time as journals keep it: ISO 8601 with its UTC offset.
+    // A time as journals keep it: ISO 8601 with its UTC offset, "+00:00" too.
     static QString isoTime(QDateTime const& time)
     {
-        return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
+        return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + offsetText(time);
     }
     // A time as a person reads it, with its UTC offset: "2026-03-04 09:15:30 +01:00".
     static QString shownTime(QDateTime const& time)
     {
-        QString const iso = time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
-        return QStringLiteral("%1 %2").arg(time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-            iso.endsWith(QLatin1Char('Z')) ? QStringLiteral("+00:00") : iso.right(6));
+        return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + offsetText(time);
+    }
+    static QString offsetText(QDateTime const& time)
+    {
+        int const offset = time.offsetFromUtc();
+        int const minutes = qAbs(offset) / 60;
+        return QStringLiteral("%1%2:%3")
+            .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+            .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+            .arg(minutes % 60, 2, 10, QLatin1Char('0'));
     }
 
     // The parameters found whose value now is another: what a revert writes back.
