@@ -7,12 +7,14 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "app/modules/DialogDriver.h"
 #include "host/AtomicFile.h"
 #include "host/ConfigStore.h"
 #include "host/HWConfiguration.h"
 #include "host/IModule.h"
 #include "host/IModuleMenu.h"
 #include "host/LoggingCtrl.h"
+#include "host/MenuSegment.h"
 #include "host/MenuStrip.h"
 #include "host/NVData.h"
 #include "host/Parameters.h"
@@ -21,6 +23,8 @@
 namespace {
 
 QString const kMenuPath = QStringLiteral("/lon");
+// Where the module puts its calibration mode toggle on the page.
+constexpr int kCalibrationPosition = 2;
 QString const kSerialNumberKey = QStringLiteral("/Software/Authentication/SerialNumber");
 
 // The bench is a service bench: the service user's menu and service mode.
@@ -356,6 +360,23 @@ bool HostEnvironment::guardWritesByServiceLog()
     return false;
 }
 
+MenuSegment* HostEnvironment::calibrationToggle() const
+{
+    auto* toggle = m_menu != nullptr ? qobject_cast<MenuSegment*>(m_menu->segmentAt(kCalibrationPosition)) : nullptr;
+    return toggle != nullptr && toggle->isToggle() ? toggle : nullptr;
+}
+
+void HostEnvironment::switchCalibrationOff()
+{
+    MenuSegment* toggle = calibrationToggle();
+    if (toggle == nullptr || toggle->toggleState() != ToggleOn)
+        return;
+    toggle->tap();
+    // The module writes its nodes after the switch; the session journals them.
+    DialogDriver::settle(0);
+    m_lon.waitUntilIdle(StickLoad::AnswerTimeoutMs);
+}
+
 bool HostEnvironment::prepareInstrument()
 {
     QString const& file = m_settings.instrumentFile;
@@ -403,7 +424,9 @@ bool HostEnvironment::saveInstrument()
 
 bool HostEnvironment::stop()
 {
-    // The values left are the module's: the session ends while it still runs.
+    // Calibration left on is switched off the way a person does, and the
+    // values left are the module's: the session ends while it still runs.
+    switchCalibrationOff();
     m_session.detach();
     disconnect(&m_stateMachine, &StateMachine::stateChanged, this, &HostEnvironment::registerCallbacks);
     m_stick.setModule(nullptr);

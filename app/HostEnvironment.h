@@ -24,6 +24,7 @@
 
 class ILonCalibration;
 class IModule;
+class MenuSegment;
 class MenuStrip;
 
 // The stand-in host the workbench runs the plug-in in: registry, services, the
@@ -77,6 +78,11 @@ public:
     bool checkServiceLog();
     // Window mode: an unwritable service log stops every write to the instrument.
     bool guardWritesByServiceLog();
+    // The module's calibration mode toggle on the "/lon" page; null when there is none.
+    MenuSegment* calibrationToggle() const;
+    // Switches calibration mode off through the module, as a tap does, when
+    // it is on: the service log and the session's journal end properly.
+    void switchCalibrationOff();
 
     ILonCalibration* module() const { return m_calibration; }
     InstrumentProfile const& profile() const { return m_profile; }

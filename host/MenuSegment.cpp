@@ -14,13 +14,13 @@ constexpr int kIconSide = 48;
 } // namespace
 
 MenuSegment::MenuSegment(QString const& offTitle, QString const& onTitle, QString const& iconPath, bool toggle,
-                         ToggleStates initial, QWidget* parent)
-    : ISegment(parent),
-      m_offTitle(offTitle),
-      m_onTitle(onTitle),
-      m_iconPath(iconPath),
-      m_toggle(toggle || !onTitle.isEmpty()),
-      m_state(initial == ToggleOn ? ToggleOn : ToggleOff)
+    ToggleStates initial, QWidget* parent)
+    : ISegment(parent)
+    , m_offTitle(offTitle)
+    , m_onTitle(onTitle)
+    , m_iconPath(iconPath)
+    , m_toggle(toggle || !onTitle.isEmpty())
+    , m_state(initial == ToggleOn ? ToggleOn : ToggleOff)
 {
     // Lets stateChanged travel through queued connections and signal spies.
     qRegisterMetaType<ToggleStates>("ToggleStates");
@@ -38,7 +38,10 @@ MenuSegment::MenuSegment(QString const& offTitle, QString const& onTitle, QStrin
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_button);
-    connect(m_button, &QToolButton::clicked, this, &MenuSegment::tap);
+    connect(m_button, &QToolButton::clicked, this, [this] {
+        if (!m_tapGuard || m_tapGuard())
+            tap();
+    });
     refresh();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "ISegment.h"
 
 class QToolButton;
@@ -24,6 +26,9 @@ public:
     void setToggleState(ToggleStates state);
     // What a tap does: a button clicks, a toggle flips.
     void tap();
+    // Asked before a person's tap takes effect (the host may ask first);
+    // false holds the tap back. Code that calls tap() is not asked.
+    void setTapGuard(std::function<bool()> guard) { m_tapGuard = std::move(guard); }
 
 private:
     void refresh();
@@ -34,4 +39,5 @@ private:
     bool m_toggle;
     ToggleStates m_state;
     QToolButton* m_button = nullptr;
+    std::function<bool()> m_tapGuard;
 };

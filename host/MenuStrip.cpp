@@ -6,7 +6,8 @@
 
 #include "MenuSegment.h"
 
-MenuStrip::MenuStrip(QWidget* parent) : QWidget(parent)
+MenuStrip::MenuStrip(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("MenuStrip"));
     m_layout = new QHBoxLayout(this);
@@ -37,6 +38,8 @@ void MenuStrip::setSegment(int position, ISegment* segment)
     if (segment) {
         segment->setParent(this);
         m_segments.insert(position, segment);
+        if (auto* menuSegment = qobject_cast<MenuSegment*>(segment))
+            menuSegment->setTapGuard([this, menuSegment] { return !m_tapGuard || m_tapGuard(menuSegment); });
     } else {
         m_segments.remove(position);
     }
@@ -65,8 +68,8 @@ QString MenuStrip::shownTitle(char const* title)
     return title == nullptr || *title == '\0' ? QString() : QCoreApplication::translate("Menu", title);
 }
 
-ISegment* MenuStrip::createButton(char const* title, QString const& iconPath, bool enabled, int style,
-                                  QStringList const& extra, int kind)
+ISegment* MenuStrip::createButton(
+    char const* title, QString const& iconPath, bool enabled, int style, QStringList const& extra, int kind)
 {
     Q_UNUSED(style)
     Q_UNUSED(extra)
@@ -80,8 +83,7 @@ ISegment* MenuStrip::createButton(char const* title, QString const& iconPath, bo
 }
 
 ISegment* MenuStrip::createToggle(char const* offTitle, char const* onTitle, int style, QString const& iconPath,
-                                  ToggleStates initial, bool enabled, int kind, QStringList const& offExtra,
-                                  QStringList const& onExtra, int group)
+    ToggleStates initial, bool enabled, int kind, QStringList const& offExtra, QStringList const& onExtra, int group)
 {
     Q_UNUSED(style)
     Q_UNUSED(kind)

@@ -4,9 +4,11 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 #include "IMenu.h"
 
+class MenuSegment;
 class QHBoxLayout;
 
 // The service menu page stand-in: a strip of segments by position. It also
@@ -46,6 +48,8 @@ public:
     void clearEvents() { m_events.clear(); }
     // Removes every segment (the host does this when it leaves the page).
     void clear();
+    // Asked before a person's tap on any segment takes effect; false holds it back.
+    void setTapGuard(std::function<bool(MenuSegment* segment)> guard) { m_tapGuard = std::move(guard); }
 
 private:
     static QString shownTitle(char const* title);
@@ -54,4 +58,5 @@ private:
     QHBoxLayout* m_layout = nullptr;
     QMap<int, QPointer<ISegment>> m_segments;
     QList<Event> m_events;
+    std::function<bool(MenuSegment* segment)> m_tapGuard;
 };

@@ -18,12 +18,6 @@
 #include "host/MenuStrip.h"
 #include "module/ILonCalibration.h"
 
-namespace {
-
-constexpr int kCalibrationPosition = 2;
-
-} // namespace
-
 QString const RunSteps::infoMenu = QStringLiteral("Info");
 
 RunSteps::RunSteps(HostEnvironment* host, QWidget* mainWindow, MenuStrip* menu, QTextStream& out)
@@ -128,8 +122,8 @@ bool RunSteps::openSession()
 
 bool RunSteps::switchCalibrationOn()
 {
-    auto* toggle = m_menu != nullptr ? qobject_cast<MenuSegment*>(m_menu->segmentAt(kCalibrationPosition)) : nullptr;
-    if (toggle == nullptr || !toggle->isToggle())
+    MenuSegment* toggle = m_host->calibrationToggle();
+    if (toggle == nullptr)
         return fail(QStringLiteral("the service menu has no calibration toggle"));
     if (toggle->toggleState() == ToggleOff) {
         if (!openSession())
@@ -148,12 +142,8 @@ bool RunSteps::switchCalibrationOff()
     if (!m_switchedCalibrationOn)
         return true;
     m_switchedCalibrationOn = false;
-    auto* toggle = qobject_cast<MenuSegment*>(m_menu->segmentAt(kCalibrationPosition));
-    if (toggle != nullptr && toggle->toggleState() == ToggleOn) {
-        toggle->tap();
-        DialogDriver::settle(0);
-        m_host->lon().waitUntilIdle(StickLoad::AnswerTimeoutMs);
-    }
+    m_host->switchCalibrationOff();
+    MenuSegment* toggle = m_host->calibrationToggle();
     if (toggle == nullptr || toggle->toggleState() != ToggleOff)
         return fail(QStringLiteral("calibration mode did not switch off again"));
     if (!m_host->saveInstrument())

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QChildEvent>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -27,6 +29,7 @@
 #include "app/window/TrafficPanel.h"
 #include "host/DialogWindow.h"
 #include "host/LoggingCtrl.h"
+#include "host/MenuSegment.h"
 #include "host/MenuStrip.h"
 
 namespace {
@@ -48,6 +51,7 @@ WorkbenchWindow::WorkbenchWindow(HostEnvironment& host, QWidget* parent)
     auto* central = new QWidget(this);
     m_menu = new MenuStrip(central);
     m_menu->setObjectName(QStringLiteral("serviceMenu"));
+    m_menu->setTapGuard([this](MenuSegment* segment) { return confirmTap(segment); });
     auto* stage = new QFrame(central);
     stage->setObjectName(QStringLiteral("stage"));
     stage->setFrameShape(QFrame::StyledPanel);
@@ -96,8 +100,7 @@ WorkbenchWindow::WorkbenchWindow(HostEnvironment& host, QWidget* parent)
         = addPanel(tr("Other modules"), QStringLiteral("otherModulesDock"), m_otherModules, Qt::BottomDockWidgetArea);
     splitDockWidget(log, others, Qt::Horizontal);
     m_session = new SessionPanel(&host.session(), host.printOutput().directory(), this);
-    QDockWidget* session
-        = addPanel(tr("Session"), QStringLiteral("sessionDock"), m_session, Qt::BottomDockWidgetArea);
+    QDockWidget* session = addPanel(tr("Session"), QStringLiteral("sessionDock"), m_session, Qt::BottomDockWidgetArea);
     tabifyDockWidget(traffic, session);
     traffic->raise();
     // A session that opens is what the user works on next.
@@ -185,6 +188,34 @@ void WorkbenchWindow::resizeEvent(QResizeEvent* event)
 bool WorkbenchWindow::isDocked(QDockWidget* dock, Qt::DockWidgetAreas areas) const
 {
     return dock != nullptr && !dock->isFloating() && (areas & dockWidgetArea(dock)) != 0;
+}
+
+bool WorkbenchWindow::confirmTap(MenuSegment* segment)
+{
+    // Relax mode switches calibration mode off, and with it ends the session.
+    MenuSegment const* calibration = m_host.calibrationToggle();
+    bool const endsSession = m_host.session().isOpen() && segment->isToggle() && segment->toggleState() == ToggleOff
+        && segment->title() == QCoreApplication::translate("Menu", "Relax Mode") && calibration != nullptr
+        && calibration->toggleState() == ToggleOn;
+    if (!endsSession)
+        return true;
+    return QMessageBox::question(this, tr("Relax mode"),
+               tr("Relax mode switches calibration mode off and ends the calibration session. Switch relax mode on?"))
+        == QMessageBox::Yes;
+}
+
+void WorkbenchWindow::closeEvent(QCloseEvent* event)
+{
+    // The host switches calibration off through the module when the window has gone.
+    if (m_host.session().isOpen()
+        && QMessageBox::question(this, tr("Close the workbench"),
+               tr("A calibration session is open. Closing switches calibration mode off and ends the session. "
+                  "Close the workbench?"))
+            != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 bool WorkbenchWindow::eventFilter(QObject* watched, QEvent* event)

@@ -6,6 +6,7 @@ class HostEnvironment;
 class OtherModulesPanel;
 class QLabel;
 class QToolButton;
+class MenuSegment;
 class MenuStrip;
 class ServiceLogPanel;
 class SessionPanel;
@@ -34,6 +35,7 @@ public:
 
 protected:
     void childEvent(QChildEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -45,6 +47,9 @@ private:
     void chooseStickFile();
     void showPrint(QString const& file);
     bool isDocked(QDockWidget* dock, Qt::DockWidgetAreas areas) const;
+    // Asked before a person's tap on the service menu: one that would end the
+    // calibration session is asked about first.
+    bool confirmTap(MenuSegment* segment);
 
     HostEnvironment& m_host;
     MenuStrip* m_menu = nullptr;

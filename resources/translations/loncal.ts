@@ -648,5 +648,21 @@ Write the values found back to the nodes?</source>
         <source>Load from USB stick</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Relax mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Relax mode switches calibration mode off and ends the calibration session. Switch relax mode on?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close the workbench</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A calibration session is open. Closing switches calibration mode off and ends the session. Close the workbench?</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

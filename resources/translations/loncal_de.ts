@@ -655,5 +655,21 @@ Die vorgefundenen Werte in die Knoten zurückschreiben?</translation>
         <source>Load from USB stick</source>
         <translation>Vom USB-Stick laden</translation>
     </message>
+    <message>
+        <source>Relax mode</source>
+        <translation>Relax-Modus</translation>
+    </message>
+    <message>
+        <source>Relax mode switches calibration mode off and ends the calibration session. Switch relax mode on?</source>
+        <translation>Der Relax-Modus schaltet den Kalibriermodus aus und beendet die Kalibriersitzung. Relax-Modus einschalten?</translation>
+    </message>
+    <message>
+        <source>Close the workbench</source>
+        <translation>Workbench schließen</translation>
+    </message>
+    <message>
+        <source>A calibration session is open. Closing switches calibration mode off and ends the session. Close the workbench?</source>
+        <translation>Eine Kalibriersitzung ist offen. Beim Schließen wird der Kalibriermodus ausgeschaltet und die Sitzung beendet. Workbench schließen?</translation>
+    </message>
 </context>
 </TS>
