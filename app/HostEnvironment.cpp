@@ -200,23 +200,21 @@ bool HostEnvironment::startModule(MenuStrip* menu)
         return fail(QStringLiteral("%1 is not the LON calibration module").arg(m_loader->path()));
 
     m_report << QStringLiteral("plug-in     %1").arg(m_loader->path());
-    m_report
-        << QStringLiteral("module      %1, version 0x%2").arg(m_module->getName()).arg(m_module->getVersion(), 0, 16);
+    // The plug-in names itself: its name is text, never a format.
+    m_report << QStringLiteral("module      %1, version 0x%2")
+                    .arg(m_module->getName(), QString::number(m_module->getVersion(), 16));
     checkDependencies();
     m_report << QStringLiteral("instrument  %1: network type %2, hardware %3, %4 nodes")
-                    .arg(m_profile.name)
-                    .arg(NVData::m_NetworkType)
-                    .arg(HWConfiguration::getHardware())
-                    .arg(m_lon.getNodeList().size());
+                    .arg(m_profile.name, QString::number(NVData::m_NetworkType),
+                        QString::number(HWConfiguration::getHardware()), QString::number(m_lon.getNodeList().size()));
     m_report << QStringLiteral("memory      %1").arg(m_settings.instrumentFile);
     m_report << QStringLiteral("stick       %1").arg(m_stick.directory());
     m_report << QStringLiteral("prints      %1").arg(m_printOutput.directory());
 
     if (!m_module->isConfigurationSuitable())
         return fail(QStringLiteral("the module does not suit instrument '%1' (hardware %2, network type %3)")
-                        .arg(m_profile.name)
-                        .arg(HWConfiguration::getHardware())
-                        .arg(NVData::m_NetworkType));
+                        .arg(m_profile.name, QString::number(HWConfiguration::getHardware()),
+                            QString::number(NVData::m_NetworkType)));
     m_report << QStringLiteral("suitable    yes");
 
     if (!m_module->initialize(&m_registry)) {

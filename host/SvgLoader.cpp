@@ -50,11 +50,8 @@ QImage SVG::loadImage(QString const& path, double width, double height, int mode
         return QImage();
 
     const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                            .arg(path)
-                            .arg(requestedWidth)
-                            .arg(requestedHeight)
-                            .arg(color.isValid() ? color.name(QColor::HexArgb) : QString())
-                            .arg(keepAspect);
+                            .arg(path, QString::number(requestedWidth), QString::number(requestedHeight),
+                                color.isValid() ? color.name(QColor::HexArgb) : QString(), QString::number(keepAspect));
     if (cache) {
         QMutexLocker lock(&imageCache().mutex);
         if (QImage* hit = imageCache().images.object(key))

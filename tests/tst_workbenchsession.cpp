@@ -122,6 +122,7 @@ private slots:
     void aRefusedWriteIsJournalledAndShownAsRefused();
     void everySessionHasANewJournalOfItsOwn();
     void killedAtAnyMomentTheJournalAndTheMemoryAgree();
+    void aPersonsTextIsNeverAFormat();
 
 private:
     QString path(QString const& name) const { return m_dir->filePath(name); }
@@ -464,6 +465,23 @@ void tst_WorkbenchSession::killedAtAnyMomentTheJournalAndTheMemoryAgree()
         }
     }
     QVERIFY2(kills >= 40, qPrintable(QString::number(kills)));
+}
+
+// A name with "%1" in it stays as typed in the journal and the report.
+void tst_WorkbenchSession::aPersonsTextIsNeverAFormat()
+{
+    QString offset;
+    QString gain;
+    exportFound(&offset, &gain);
+    QString const user = QStringLiteral("%1 %2 x");
+    QString const report = path(QStringLiteral("session.pdf"));
+    Run const result = run({QStringLiteral("--user"), user, QStringLiteral("--set"),
+        QStringLiteral("%1=%2").arg(kOffset).arg(offset.toInt() + 1), QStringLiteral("--session-report"), report});
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    QString const start = journalLines(journalOf(result.out)).first().value(QStringLiteral("text")).toString();
+    QVERIFY2(start.startsWith(QStringLiteral("Session started by %1 %2 x on nt3-full (")), qPrintable(start));
+    QString const text = WorkbenchProcess::pdfText(report).simplified();
+    QVERIFY2(text.isEmpty() || text.contains(QStringLiteral("Session started by %1 %2 x on")), qPrintable(text));
 }
 
 QTEST_MAIN(tst_WorkbenchSession)
