@@ -35,5 +35,6 @@ public:
     // per variable; the simulator's list of them is cleared.
     static QStringList missedPolls(LonSimulator& lon, QList<unsigned short>* ids = nullptr);
 
-    static constexpr int DefaultRounds = 3;
+    // A variable lost every time in eight rounds is not there to be read.
+    static constexpr int DefaultRounds = 8;
 };
