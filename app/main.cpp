@@ -257,6 +257,9 @@ int runHost(CommandLine const& line, bool headless)
 
 int main(int argc, char** argv)
 {
+    // A file size limit (ulimit -f) is a full disk to this program: a failed
+    // write with its message and status 1, never a silent end that leaves the lock.
+    std::signal(SIGXFSZ, SIG_IGN);
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -35,6 +35,13 @@ QString syncFolder(QString const& path)
     return QString();
 }
 
+// Qt reports a write that got part of the way as "Unknown error"; the
+// system's error (ENOSPC, EFBIG) names the cause, so it comes first.
+QString writeFailure(QFileDevice const& file, int error)
+{
+    return error != 0 ? errnoText(error) : file.errorString();
+}
+
 } // namespace
 
 // What the caller writes to. QSaveFile alone reports a short write only by its
@@ -77,11 +84,8 @@ protected:
         qint64 const written = m_file.write(data, length);
         int const error = errno;
         if (written != length) {
-            // A write that gets part of the way leaves errno (ENOSPC, EFBIG) but no file error.
-            if (m_file.error() != QFileDevice::NoError)
-                setFailure(m_file.errorString());
-            else if (error != 0)
-                setFailure(errnoText(error));
+            if (m_file.error() != QFileDevice::NoError || error != 0)
+                setFailure(writeFailure(m_file, error));
             else
                 setFailure(QStringLiteral("only %1 of %2 bytes were written")
                                .arg(qMax<qint64>(written, 0))
@@ -174,8 +178,9 @@ bool AtomicFile::commit()
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
     // A full disk often shows only when the buffered tail is written.
+    errno = 0;
     if (!file.flush())
-        return fail(file.errorString());
+        return fail(writeFailure(file, errno));
     struct stat status;
     if (::fstat(file.handle(), &status) != 0)
         return fail(errnoText(errno));

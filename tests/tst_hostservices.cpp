@@ -17,7 +17,9 @@
 #include <QVariant>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
@@ -875,6 +877,8 @@ void tst_HostServices::faultKeepsOldFileAndIsReported()
     }
     QVERIFY(!ok);
     QVERIFY2(message.contains(target), qPrintable(message));
+    if (Fault(fault) == Fault::DiskFull)
+        QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(message));
 }
 
 void tst_HostServices::atomicFileReplacesWholeAndLeavesNothingElse()

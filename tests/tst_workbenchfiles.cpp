@@ -13,7 +13,9 @@
 #include <QTextCodec>
 #include <QThread>
 #include <QtTest>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -47,6 +49,28 @@ QString variable(QString const& instrumentFile, char const* nvId)
 bool logKeptWhole(QByteArray const& before, QByteArray const& after)
 {
     return after.startsWith(before) && (after.isEmpty() || after.endsWith('\n'));
+}
+
+// As a user's shell leaves the program: a file size limit, and its signal
+// (SIGXFSZ, which ends a process by default) not ignored.
+Result runUnderFileSizeLimit(WorkbenchProcess const& bench, int kilobytes, QStringList const& arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(bench.environment());
+    process.start(QStringLiteral("/bin/bash"),
+        QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -f %1; exec \"$0\" \"$@\"").arg(kilobytes),
+            WorkbenchProcess::program()}
+            + bench.withFiles(arguments));
+    Result result;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
 }
 
 // Files a commit leaves when it fails half-way (QSaveFile's temporary names).
@@ -88,6 +112,8 @@ private slots:
 
 private:
     QString path(QString const& name) const { return m_dir->filePath(name); }
+    // Arguments with "@name" made paths in the test folder.
+    QStringList inFolder(QStringList arguments) const;
     // A tmpfs of `kilobytes` at `folder`; false (and a skip) where mounting is not allowed.
     bool mountSmallFileSystem(QString const& folder, int kilobytes);
     // Fills the file system of `folder` up to its last byte.
@@ -120,6 +146,15 @@ void tst_WorkbenchFiles::cleanup()
     m_mounts.clear();
     m_bench.reset();
     m_dir.reset();
+}
+
+QStringList tst_WorkbenchFiles::inFolder(QStringList arguments) const
+{
+    for (QString& argument : arguments) {
+        if (argument.startsWith(QLatin1Char('@')))
+            argument = path(argument.mid(1));
+    }
+    return arguments;
 }
 
 bool tst_WorkbenchFiles::mountSmallFileSystem(QString const& folder, int kilobytes)
@@ -240,18 +275,21 @@ void tst_WorkbenchFiles::fullDiskLeavesNoPartialOutput_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("cause"); // the message names the limit as the system does
 
     QTest::newRow("export") << QStringList{QStringLiteral("--export"), QStringLiteral("@out.xml")}
-                            << QStringLiteral("out.xml") << QStringLiteral("cannot write");
+                            << QStringLiteral("out.xml") << QStringLiteral("cannot write") << true;
     // The print service's own PDF is the first file that does not fit.
     QTest::newRow("print") << QStringList{QStringLiteral("--print"), QStringLiteral("@out.pdf")}
-                           << QStringLiteral("out.pdf") << QStringLiteral("print failed");
+                           << QStringLiteral("out.pdf") << QStringLiteral("print failed") << false;
     QTest::newRow("screenshots") << QStringList{QStringLiteral("--screenshots"), QStringLiteral("@shots")}
-                                 << QStringLiteral("shots/menu.png") << QStringLiteral("cannot write");
-    // The serial number goes into the configuration store before the module starts.
+                                 << QStringLiteral("shots/menu.png") << QStringLiteral("cannot write") << true;
+    // The serial number goes into the configuration store before the module
+    // starts; the older file there is no configuration it can read.
     QTest::newRow("serial") << QStringList{QStringLiteral("--serial"), QString(1500, QLatin1Char('7')),
         QStringLiteral("--export"), QStringLiteral("@out.xml")}
-                            << QStringLiteral("config.ini") << QStringLiteral("cannot store the serial number");
+                            << QStringLiteral("config.ini") << QStringLiteral("cannot store the serial number")
+                            << false;
 }
 
 void tst_WorkbenchFiles::fullDiskLeavesNoPartialOutput()
@@ -259,18 +297,19 @@ void tst_WorkbenchFiles::fullDiskLeavesNoPartialOutput()
     QFETCH(QStringList, arguments);
     QFETCH(QString, file);
     QFETCH(QString, message);
-    for (QString& argument : arguments) {
-        if (argument.startsWith(QLatin1Char('@')))
-            argument = path(argument.mid(1));
-    }
+    QFETCH(bool, cause);
+    arguments = inFolder(arguments);
     // The old output stays whole where there was one.
     QByteArray const old("an older file, kept whole\n");
     QVERIFY(QDir().mkpath(QFileInfo(path(file)).absolutePath()));
     QVERIFY(writeBytes(path(file), old));
 
-    Result const result = m_bench->runWithFileSizeLimit(1, arguments);
+    Result const result = runUnderFileSizeLimit(*m_bench, 1, arguments);
     QCOMPARE(result.status, 1);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    if (cause)
+        QVERIFY2(result.err.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(result.err));
+    QVERIFY(!QFile::exists(path(QStringLiteral("instrument.json.lock"))));
     QCOMPARE(WorkbenchProcess::fileBytes(path(file)), old);
     QVERIFY(leftovers(QFileInfo(path(file)).absolutePath()).isEmpty());
     QVERIFY(logKeptWhole(m_log, WorkbenchProcess::fileBytes(path(QStringLiteral("service.log")))));

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QTextStream>
+#include <algorithm>
 
 #include "app/HostEnvironment.h"
 #include "app/modules/DialogDriver.h"
@@ -40,9 +41,16 @@ QString RunSteps::shownText(char const* context, QString const& text)
 
 bool RunSteps::checkHostFiles()
 {
-    QStringList const failures = m_host->takeFileFailures();
+    QStringList failures = m_host->takeFileFailures();
     if (failures.isEmpty())
         return true;
+    // Every line the module could not log fails alike: each cause is told once.
+    failures.removeDuplicates();
+    failures.erase(std::remove_if(failures.begin(), failures.end(),
+                       [this](QString const& failure) { return m_error.contains(failure); }),
+        failures.end());
+    if (failures.isEmpty())
+        return false;
     // The first failure of the action itself leads; the files say why after it.
     if (!m_error.isEmpty()) {
         m_error += QStringLiteral("; ") + failures.join(QStringLiteral("; "));
@@ -242,8 +250,12 @@ bool RunSteps::grab(QWidget* widget, QString const& path)
     AtomicFile file(path);
     if (!file.open())
         return fail(file.errorString());
-    if (!image.save(file.device(), "PNG"))
+    if (!image.save(file.device(), "PNG")) {
+        // A failed write is kept by the file, which names its cause.
+        if (!file.commit() && !file.errorString().isEmpty())
+            return fail(file.errorString());
         return fail(QStringLiteral("cannot write %1").arg(path));
+    }
     if (!file.commit())
         return fail(file.errorString());
     m_out << "screenshot " << path << '\n';
