@@ -85,12 +85,16 @@ public:
     QStringList formsAsked;
     QStringList finished;
     QList<int> resultsSeen;
+    // What the module does at the end of a print (hands the PDF on), if anything.
+    std::function<void(QString const& name)> onFinished;
 
     bool completeProtocol(IDocument*, QString const&) override { return true; }
     void printFinished(QString const& name) override
     {
         finished.append(name);
         resultsSeen.append(m_print->lastPrintResult());
+        if (onFinished)
+            onFinished(name);
     }
     Form createForm(QString const& name) override
     {
@@ -311,6 +315,11 @@ private slots:
     void printKeepsFileInsideOutputFolder();
     void systemCopiesToStick();
     void systemFindsThePrintUnderItsDocumentName();
+    void printKeepsEveryPrintUnderANameOfItsOwn();
+    void printOfALongDocumentName_data();
+    void printOfALongDocumentName();
+    void systemReplacesTheStickCopyWithTheNewestPrint();
+    void systemKeepsTheOldCopyWhenTheNewDoesNotFit();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -1463,6 +1472,167 @@ void tst_HostServices::systemFindsThePrintUnderItsDocumentName()
     QCOMPARE(system.handledFiles().size(), 1);
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.first().first().toStringList(), QStringList{"../outside.pdf"});
+}
+
+// A later print of the same document never replaces an earlier one, nor
+// anything else that holds its name (a link is neither followed nor replaced).
+void tst_HostServices::printKeepsEveryPrintUnderANameOfItsOwn()
+{
+    QString const folder = m_dir->filePath(QStringLiteral("print"));
+    QVERIFY(QDir().mkpath(folder));
+    QString const elsewhere = m_dir->filePath(QStringLiteral("elsewhere.txt"));
+    QVERIFY(writeFile(elsewhere, "not a print"));
+    QVERIFY(QFile::link(elsewhere, QDir(folder).filePath(QStringLiteral("Calibration-2.pdf"))));
+    QVERIFY(QFile::link(
+        m_dir->filePath(QStringLiteral("missing.txt")), QDir(folder).filePath(QStringLiteral("Calibration-3.pdf"))));
+
+    PrintService print;
+    print.setOutputDirectory(folder);
+    RecordingResponse response(&print);
+    PrintRequest request;
+    request.response = &response;
+    request.name = QStringLiteral("Calibration");
+    QStringList names;
+    QList<QByteArray> prints;
+    for (int round = 1; round <= 3; ++round) {
+        response.form = Form();
+        response.form.addLabel(FormLabel(
+            QStringLiteral("Print %1").arg(round), Point(20, 10), Size(100, 10), true, 12, FormLabel::AlignLeftTop));
+        print.print(request);
+        QTRY_COMPARE(response.resultsSeen.size(), round);
+        QCOMPARE(response.resultsSeen.last(), int(IPrint::ResultDone));
+        QCOMPARE(QFileInfo(print.lastFile()).absolutePath(), QFileInfo(folder).absoluteFilePath());
+        names << QFileInfo(print.lastFile()).fileName();
+        prints << readFile(print.lastFile());
+    }
+    QCOMPARE(names, (QStringList{"Calibration.pdf", "Calibration-4.pdf", "Calibration-5.pdf"}));
+    for (int i = 0; i < names.size(); ++i) {
+        QVERIFY(prints.at(i).startsWith("%PDF"));
+        QCOMPARE(readFile(QDir(folder).filePath(names.at(i))), prints.at(i));
+    }
+    QVERIFY(prints.at(1) != prints.at(2));
+    QCOMPARE(readFile(elsewhere), QByteArray("not a print"));
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("missing.txt"))));
+    // Nothing else is left in the folder.
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{
+            "Calibration-2.pdf", "Calibration-3.pdf", "Calibration-4.pdf", "Calibration-5.pdf", "Calibration.pdf"}));
+}
+
+// A serial number of any length gives a print: the name taken from it is
+// shortened to what a file name may hold, and the stick copy has the same name.
+void tst_HostServices::printOfALongDocumentName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("fileName"); // empty: shortened, starting with the name
+
+    QTest::newRow("ordinary serial") << QStringLiteral("Calibration_SN 4711")
+                                     << QStringLiteral("Calibration_SN 4711.pdf");
+    QTest::newRow("300 letters") << QStringLiteral("Calibration_") + QString(300, QLatin1Char('S')) << QString();
+    QTest::newRow("300 two-byte letters") << QStringLiteral("Calibration_") + QString(300, QChar(0x00C4)) << QString();
+    QString emoji;
+    for (int i = 0; i < 100; ++i)
+        emoji += QString::fromUcs4(U"\U0001F50C");
+    QTest::newRow("100 four-byte letters") << QStringLiteral("Calibration_") + emoji << QString();
+}
+
+void tst_HostServices::printOfALongDocumentName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, fileName);
+    QString const folder = m_dir->filePath(QStringLiteral("print"));
+    QString const stick = m_dir->filePath(QStringLiteral("stick"));
+    PrintService print;
+    print.setCurrentPrinterName(IPrint::pdfTarnel);
+    print.setOutputDirectory(folder);
+    SystemService system;
+    system.setFileDirectory(folder);
+    system.setStickDirectory(stick);
+    system.setPrintService(&print);
+    RecordingResponse response(&print);
+    response.form = sampleForm();
+    response.onFinished = [&system](QString const& document) { system.handleFiles({document + ".pdf"}, true); };
+    PrintRequest request;
+    request.response = &response;
+    request.name = name;
+
+    print.print(request);
+    QTRY_COMPARE(response.resultsSeen.size(), 1);
+    QVERIFY2(response.resultsSeen.first() == IPrint::ResultDone, qPrintable(print.lastError()));
+    QString const printed = QFileInfo(print.lastFile()).fileName();
+    if (!fileName.isEmpty()) {
+        QCOMPARE(printed, fileName);
+    } else {
+        // Room is left for a number and a temporary suffix.
+        QVERIFY2(printed.toUtf8().size() <= 220, qPrintable(printed));
+        QVERIFY2(printed.startsWith(name.left(40)), qPrintable(printed));
+    }
+    QCOMPARE(system.handledFiles(), QStringList{QDir(stick).filePath(printed)});
+    QCOMPARE(readFile(QDir(stick).filePath(printed)), readFile(print.lastFile()));
+}
+
+// The stick keeps one copy under the module's name: the newest print, and
+// the older copy only until the newer one is whole.
+void tst_HostServices::systemReplacesTheStickCopyWithTheNewestPrint()
+{
+    QString const folder = m_dir->filePath(QStringLiteral("print"));
+    QString const stick = m_dir->filePath(QStringLiteral("stick"));
+    PrintService print;
+    print.setCurrentPrinterName(IPrint::pdfTarnel);
+    print.setOutputDirectory(folder);
+    SystemService system;
+    system.setFileDirectory(folder);
+    system.setStickDirectory(stick);
+    system.setPrintService(&print);
+    RecordingResponse response(&print);
+    response.onFinished = [&system](QString const& document) { system.handleFiles({document + ".pdf"}, true); };
+    PrintRequest request;
+    request.response = &response;
+    request.name = QStringLiteral("Calibration_SN/1");
+
+    for (int round = 1; round <= 2; ++round) {
+        response.form = Form();
+        response.form.addLabel(FormLabel(
+            QStringLiteral("Print %1").arg(round), Point(20, 10), Size(100, 10), true, 12, FormLabel::AlignLeftTop));
+        print.print(request);
+        QTRY_COMPARE(response.resultsSeen.size(), round);
+        QCOMPARE(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList{"Calibration_SN_1.pdf"});
+        QCOMPARE(readFile(QDir(stick).filePath(QStringLiteral("Calibration_SN_1.pdf"))), readFile(print.lastFile()));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"Calibration_SN_1-2.pdf", "Calibration_SN_1.pdf"}));
+
+    // A stick that is the print folder itself already holds every print.
+    system.setStickDirectory(folder);
+    system.handleFiles({request.name + QStringLiteral(".pdf")}, true);
+    QCOMPARE(system.handledFiles().last(), print.lastFile());
+    QVERIFY(readFile(QDir(folder).filePath(QStringLiteral("Calibration_SN_1.pdf")))
+        != readFile(QDir(folder).filePath(QStringLiteral("Calibration_SN_1-2.pdf"))));
+}
+
+void tst_HostServices::systemKeepsTheOldCopyWhenTheNewDoesNotFit()
+{
+    QString const folder = m_dir->filePath(QStringLiteral("print"));
+    QString const stick = m_dir->filePath(QStringLiteral("stick"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(stick));
+    QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("Calibration.pdf")), "%PDF " + QByteArray(8192, 'n')));
+    QByteArray const old("%PDF the older copy\n");
+    QVERIFY(writeFile(QDir(stick).filePath(QStringLiteral("Calibration.pdf")), old));
+    SystemService system;
+    system.setFileDirectory(folder);
+    system.setStickDirectory(stick);
+    QSignalSpy failed(&system, &SystemService::handlingFailed);
+    auto const before = snapshot(stick);
+    {
+        FileSizeLimit const full(1024);
+        system.handleFiles({QStringLiteral("Calibration.pdf")}, true);
+    }
+    QCOMPARE(snapshot(stick), before);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(system.handledFiles().isEmpty());
+    QVERIFY2(system.lastError().contains(QDir(stick).filePath(QStringLiteral("Calibration.pdf")))
+            && system.lastError().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+        qPrintable(system.lastError()));
 }
 
 QTEST_MAIN(tst_HostServices)

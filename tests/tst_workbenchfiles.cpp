@@ -281,7 +281,7 @@ void tst_WorkbenchFiles::fullDiskLeavesNoPartialOutput_data()
                             << QStringLiteral("out.xml") << QStringLiteral("cannot write") << true;
     // The print service's own PDF is the first file that does not fit.
     QTest::newRow("print") << QStringList{QStringLiteral("--print"), QStringLiteral("@out.pdf")}
-                           << QStringLiteral("out.pdf") << QStringLiteral("print failed") << false;
+                           << QStringLiteral("out.pdf") << QStringLiteral("print failed") << true;
     QTest::newRow("screenshots") << QStringList{QStringLiteral("--screenshots"), QStringLiteral("@shots")}
                                  << QStringLiteral("shots/menu.png") << QStringLiteral("cannot write") << true;
     // The serial number goes into the configuration store before the module

@@ -46,8 +46,11 @@ bool PrintActions::awaitPrint(std::function<void()> const& request)
 
     if (!printed)
         return m_steps.fail(QStringLiteral("the module printed nothing within %1 s").arg(kPrintTimeoutMs / 1000));
-    if (result != IPrint::ResultDone || print.lastFile().isEmpty())
+    if (result != IPrint::ResultDone || print.lastFile().isEmpty()) {
+        if (!print.lastError().isEmpty())
+            return m_steps.fail(QStringLiteral("the print failed: %1").arg(print.lastError()));
         return m_steps.fail(QStringLiteral("the print failed (result %1)").arg(result));
+    }
     return true;
 }
 

@@ -16,6 +16,12 @@ PrintOutput::PrintOutput(PrintService* print, SystemService* system, ModuleJourn
 {
     connect(m_print, &PrintService::printed, this, &PrintOutput::printed);
     connect(m_system, &SystemService::filesHandled, this, &PrintOutput::copied);
+    connect(m_system, &SystemService::handlingFailed, this, [this](QStringList const& files) {
+        m_journal->record(
+            QStringLiteral("stick: %1 not copied: %2").arg(files.join(QStringLiteral(", ")), m_system->lastError()));
+    });
+    // The module hands a print on by its document name; the stick gets the newest.
+    m_system->setPrintService(m_print);
 }
 
 PrintOutput::~PrintOutput() = default;
@@ -37,7 +43,9 @@ bool PrintOutput::setDirectory(QString const& directory, QString* error)
 void PrintOutput::printed(QString const& name, int result)
 {
     if (result != IPrint::ResultDone || m_print->lastFile().isEmpty()) {
-        m_journal->record(QStringLiteral("print: \"%1\" failed (result %2)").arg(name).arg(result));
+        QString const cause
+            = m_print->lastError().isEmpty() ? QStringLiteral("result %1").arg(result) : m_print->lastError();
+        m_journal->record(QStringLiteral("print: \"%1\" failed: %2").arg(name, cause));
         return;
     }
     m_journal->record(QStringLiteral("print: \"%1\" saved as %2").arg(name, m_print->lastFile()));
