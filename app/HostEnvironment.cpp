@@ -31,6 +31,8 @@ QString const kSerialNumberKey = QStringLiteral("/Software/Authentication/Serial
 constexpr long long kServiceModeOn = 1;
 // Past the state in which a network type 0 instrument holds the node set-up back.
 constexpr NVT_FU_STATE kStartState = 2;
+// As the system's own limit on links followed in one path.
+constexpr int kMaxLinkHops = 40;
 
 QString dataFile(QString const& name)
 {
@@ -116,21 +118,88 @@ bool HostEnvironment::fail(QString const& message)
     return false;
 }
 
+HostEnvironment::Settings HostEnvironment::withDefaults(Settings settings) const
+{
+    if (settings.instrumentFile.isEmpty())
+        settings.instrumentFile = defaultInstrumentFile(m_profile.name);
+    if (settings.configFile.isEmpty())
+        settings.configFile = defaultConfigFile();
+    if (settings.logFile.isEmpty())
+        settings.logFile = defaultLogFile();
+    if (settings.pluginFile.isEmpty())
+        settings.pluginFile = PluginLoader::defaultPath();
+    if (settings.stickDirectory.isEmpty())
+        settings.stickDirectory = defaultStickDirectory();
+    if (settings.outputDirectory.isEmpty())
+        settings.outputDirectory = defaultOutputDirectory();
+    return settings;
+}
+
+QString HostEnvironment::resolvedPath(QString const& path)
+{
+    QFileInfo info(QFileInfo(path).absoluteFilePath());
+    // A link to a file not made yet leads to where that file will be.
+    for (int hops = 0; info.isSymLink() && hops < kMaxLinkHops; ++hops)
+        info.setFile(info.symLinkTarget());
+    if (info.exists())
+        return info.canonicalFilePath();
+    QString const folder = info.absolutePath();
+    if (info.fileName().isEmpty() || folder == info.absoluteFilePath())
+        return QDir::cleanPath(info.absoluteFilePath());
+    return QDir::cleanPath(QDir(resolvedPath(folder)).filePath(info.fileName()));
+}
+
+bool HostEnvironment::checkOutputs(Settings const& given, QList<RunFile> const& outputs, QList<RunFile> const& loads)
+{
+    Settings const settings = withDefaults(given);
+    QString const memory = resolvedPath(settings.instrumentFile);
+    struct Kept
+    {
+        QString path;
+        QString what;
+    };
+    QList<Kept> kept{{memory, QStringLiteral("node memory")},
+        {memory + QStringLiteral(".lock"), QStringLiteral("lock of the node memory")},
+        {resolvedPath(settings.instrumentFile + QStringLiteral(".lock")), QStringLiteral("lock of the node memory")},
+        {resolvedPath(settings.configFile), QStringLiteral("configuration store")},
+        {resolvedPath(settings.logFile), QStringLiteral("service log")}};
+    for (RunFile const& load : loads) {
+        bool const onStick = load.onStick && !load.path.contains(QLatin1Char('/'));
+        QString const file = onStick ? QDir(settings.stickDirectory).filePath(load.path) : load.path;
+        kept.append({resolvedPath(file), QStringLiteral("file imported by %1").arg(load.option)});
+    }
+    // Journals are named after the node memory as given and sit beside it;
+    // an earlier run may have named it without the link.
+    QFileInfo const named(settings.instrumentFile);
+    QList<QFileInfo> const journalStems{
+        QFileInfo(QDir(resolvedPath(named.absolutePath())).filePath(named.completeBaseName())),
+        QFileInfo(QFileInfo(memory).absolutePath() + QLatin1Char('/') + QFileInfo(memory).completeBaseName())};
+
+    for (RunFile const& output : outputs) {
+        QString const target = resolvedPath(output.path);
+        QString what;
+        for (Kept const& file : qAsConst(kept)) {
+            if (what.isEmpty() && target == file.path)
+                what = file.what;
+        }
+        QFileInfo const targetInfo(target);
+        for (QFileInfo const& stem : journalStems) {
+            if (what.isEmpty() && targetInfo.absolutePath() == stem.absolutePath()
+                && targetInfo.fileName().startsWith(stem.fileName() + QStringLiteral("-session-"))
+                && targetInfo.fileName().endsWith(QLatin1String(".jsonl")))
+                what = QStringLiteral("session journal");
+        }
+        if (!what.isEmpty())
+            return fail(
+                QStringLiteral("%1 %2 leads to the %3 %4 of this run, which it would overwrite; nothing was run")
+                    .arg(output.option, output.path, what, target));
+    }
+    return true;
+}
+
 bool HostEnvironment::setUp(Settings const& settings)
 {
-    m_settings = settings;
-    if (m_settings.instrumentFile.isEmpty())
-        m_settings.instrumentFile = defaultInstrumentFile(m_profile.name);
-    if (m_settings.configFile.isEmpty())
-        m_settings.configFile = defaultConfigFile();
-    if (m_settings.logFile.isEmpty())
-        m_settings.logFile = defaultLogFile();
-    if (m_settings.pluginFile.isEmpty())
-        m_settings.pluginFile = PluginLoader::defaultPath();
-    if (m_settings.stickDirectory.isEmpty())
-        m_settings.stickDirectory = defaultStickDirectory();
-    if (m_settings.outputDirectory.isEmpty())
-        m_settings.outputDirectory = defaultOutputDirectory();
+    m_settings = withDefaults(settings);
 
     if (!ensureFolderOf(m_settings.configFile) || !ensureFolderOf(m_settings.logFile))
         return fail(
@@ -284,7 +353,10 @@ bool HostEnvironment::checkOutputFile(QString const& file, char const* what)
 
 bool HostEnvironment::lockInstrument()
 {
-    m_lock.reset(new QLockFile(m_settings.instrumentFile + QStringLiteral(".lock")));
+    // Beside the file the memory is, however it was named: a bench given a
+    // link to it must find the lock of a bench given the file.
+    QString const lockFile = resolvedPath(m_settings.instrumentFile) + QStringLiteral(".lock");
+    m_lock.reset(new QLockFile(lockFile));
     if (m_lock->tryLock(0))
         return true;
     qint64 pid = 0;
@@ -301,7 +373,7 @@ bool HostEnvironment::lockInstrument()
     m_lock.reset();
     if (holder.isEmpty())
         return fail(
-            QStringLiteral("cannot lock instrument file %1: cannot write %1.lock").arg(m_settings.instrumentFile));
+            QStringLiteral("cannot lock instrument file %1: cannot write %2").arg(m_settings.instrumentFile, lockFile));
     return fail(QStringLiteral("instrument file %1 is in use by %2").arg(m_settings.instrumentFile, holder));
 }
 

@@ -52,8 +52,22 @@ public:
         QString user;
     };
 
+    // A file of the run named on the command line, with its option.
+    struct RunFile
+    {
+        QString option;
+        QString path;
+        bool onStick = false; // a name without a folder is a file on the stick
+    };
+
     explicit HostEnvironment(InstrumentProfile const& profile, QObject* parent = nullptr);
     ~HostEnvironment() override;
+
+    // Before anything runs: false, with errorString() naming both, when an
+    // output leads (through links, "..", a folder not made yet) to one of the
+    // run's own files: the node memory, its lock, the configuration store, the
+    // service log, a session journal of the instrument, a file it loads.
+    bool checkOutputs(Settings const& settings, QList<RunFile> const& outputs, QList<RunFile> const& loads);
 
     // Files, services and the instrument's memory. False with errorString().
     bool setUp(Settings const& settings);
@@ -123,6 +137,11 @@ private:
     void refuseLogWrites(QString const& message);
     bool lockInstrument();
     bool checkOutputFile(QString const& file, char const* what);
+    // The settings with the default files and folders filled in.
+    Settings withDefaults(Settings settings) const;
+    // Where a path leads: links followed, "." and ".." gone; a path that does
+    // not exist yet leads where its folder does.
+    static QString resolvedPath(QString const& path);
     bool fail(QString const& message);
     bool prepareInstrument();
     bool checkDependencies();

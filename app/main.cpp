@@ -194,6 +194,14 @@ int runHost(CommandLine const& line, bool headless)
     settings.outputDirectory = line.outputDirectory();
     settings.serialNumber = line.serialNumber();
     settings.user = line.user();
+    auto const runFiles = [](QList<CommandLine::FileArgument> const& files) {
+        QList<HostEnvironment::RunFile> runFiles;
+        for (CommandLine::FileArgument const& file : files)
+            runFiles.append({file.option, file.path, file.onStick});
+        return runFiles;
+    };
+    if (!host.checkOutputs(settings, runFiles(line.writtenFiles()), runFiles(line.loadedFiles())))
+        return fail(host.errorString(), kUsageError);
     if (!host.setUp(settings))
         return startFailure(host.errorString(), headless);
 

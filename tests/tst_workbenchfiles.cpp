@@ -102,7 +102,12 @@ private slots:
     void fullDiskLeavesNoPartialOutput();
     void fullOrReadOnlyFileSystem_data();
     void fullOrReadOnlyFileSystem();
+    void secondProcessOnTheSameInstrumentIsRefused_data();
     void secondProcessOnTheSameInstrumentIsRefused();
+    void outputOntoTheRunsOwnFilesIsRefused_data();
+    void outputOntoTheRunsOwnFilesIsRefused();
+    void everyPrintIsKept_data();
+    void everyPrintIsKept();
     void answersMissingOrShortFailTheRun_data();
     void answersMissingOrShortFailTheRun();
     void setChecksBeforeWritingAndLeavesCalibrationOff();
@@ -393,8 +398,20 @@ void tst_WorkbenchFiles::fullOrReadOnlyFileSystem()
     }
 }
 
+void tst_WorkbenchFiles::secondProcessOnTheSameInstrumentIsRefused_data()
+{
+    QTest::addColumn<QString>("instrument"); // what the second bench is given for instrument.json
+
+    QTest::newRow("same-name") << QStringLiteral("instrument.json");
+    QTest::newRow("through-a-link") << QStringLiteral("alias.json");
+}
+
 void tst_WorkbenchFiles::secondProcessOnTheSameInstrumentIsRefused()
 {
+    QFETCH(QString, instrument);
+    QVERIFY(QFile::link(path(QStringLiteral("instrument.json")), path(QStringLiteral("alias.json"))));
+    QStringList const named{QStringLiteral("--instrument"), path(instrument)};
+
     // The first bench runs its window (on the offscreen platform) until told to stop.
     QProcess first;
     QProcessEnvironment environment = m_bench->environment();
@@ -405,17 +422,166 @@ void tst_WorkbenchFiles::secondProcessOnTheSameInstrumentIsRefused()
     QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(first.peek(first.bytesAvailable())).contains(QLatin1String("menu")),
                              20000);
 
-    Result const second = m_bench->run({QStringLiteral("--set"), QStringLiteral("U-nom Offset=5")});
+    QByteArray const memory = WorkbenchProcess::fileBytes(path(QStringLiteral("instrument.json")));
+    Result const second = m_bench->run(named + QStringList{QStringLiteral("--set"), QStringLiteral("U-nom Offset=5")});
     QCOMPARE(second.status, 1);
     QVERIFY2(second.err.contains(QLatin1String("is in use by")) &&
                  second.err.contains(QString::number(first.processId())),
              qPrintable(second.err));
+    QCOMPARE(WorkbenchProcess::fileBytes(path(QStringLiteral("instrument.json"))), memory);
 
     first.terminate();
     QVERIFY(first.waitForFinished(20000));
     QCOMPARE(first.exitCode(), 0);
-    Result const later = m_bench->run({QStringLiteral("--set"), QStringLiteral("U-nom Offset=5")});
+    Result const later = m_bench->run(named + QStringList{QStringLiteral("--set"), QStringLiteral("U-nom Offset=5")});
     QVERIFY2(later.status == 0, qPrintable(later.err));
+}
+
+// An output of the run that would land on one of its own files is refused
+// before anything runs, whatever way its path takes there.
+void tst_WorkbenchFiles::outputOntoTheRunsOwnFilesIsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // @name: a path in the test folder
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("kept"); // the run's own file the message names
+    QTest::addColumn<QString>("kind");
+
+    QString const memory = QStringLiteral("instrument.json");
+    QString const set = QStringLiteral("--set");
+    QString const offset = QStringLiteral("U-nom Offset=5");
+    QString const exportOption = QStringLiteral("--export");
+    QString const report = QStringLiteral("--session-report");
+    QString const nodeMemory = QStringLiteral("node memory");
+    QTest::newRow("report-onto-memory") << QStringList{set, offset, report, QStringLiteral("@instrument.json")}
+                                        << report << memory << nodeMemory;
+    QTest::newRow("export-onto-memory") << QStringList{exportOption, QStringLiteral("@instrument.json")} << exportOption
+                                        << memory << nodeMemory;
+    QTest::newRow("export-through-a-link")
+        << QStringList{exportOption, QStringLiteral("@link.xml")} << exportOption << memory << nodeMemory;
+    QTest::newRow("export-through-a-linked-folder")
+        << QStringList{exportOption, QStringLiteral("@alias-folder/instrument.json")} << exportOption << memory
+        << nodeMemory;
+    QTest::newRow("export-through-dots") << QStringList{exportOption, QStringLiteral("@stick/../instrument.json")}
+                                         << exportOption << memory << nodeMemory;
+    QTest::newRow("export-onto-the-lock")
+        << QStringList{exportOption, QStringLiteral("@instrument.json.lock")} << exportOption
+        << QStringLiteral("instrument.json.lock") << QStringLiteral("lock");
+    QTest::newRow("print-onto-the-configuration")
+        << QStringList{QStringLiteral("--print"), QStringLiteral("@config.ini")} << QStringLiteral("--print")
+        << QStringLiteral("config.ini") << QStringLiteral("configuration store");
+    QTest::newRow("export-onto-the-log") << QStringList{exportOption, QStringLiteral("@service.log")} << exportOption
+                                         << QStringLiteral("service.log") << QStringLiteral("service log");
+    QTest::newRow("report-onto-a-journal")
+        << QStringList{set, offset, report, QStringLiteral("@instrument-session-20260101-120000.jsonl")} << report
+        << QStringLiteral("instrument-session-20260101-120000.jsonl") << QStringLiteral("session journal");
+    QTest::newRow("export-onto-the-import")
+        << QStringList{QStringLiteral("--import"), QStringLiteral("@start.xml"), QStringLiteral("--confirm"),
+               QStringLiteral("all"), exportOption, QStringLiteral("@start.xml")}
+        << exportOption << QStringLiteral("start.xml") << QStringLiteral("imported");
+    QTest::newRow("export-onto-the-stick-file")
+        << QStringList{QStringLiteral("--stick"), QStringLiteral("@stick"), QStringLiteral("--load-from-stick"),
+               QStringLiteral("on-stick.xml"), QStringLiteral("--confirm"), QStringLiteral("none"), exportOption,
+               QStringLiteral("@stick/on-stick.xml")}
+        << exportOption << QStringLiteral("stick/on-stick.xml") << QStringLiteral("imported");
+    QTest::newRow("screenshots-into-the-memory")
+        << QStringList{QStringLiteral("--screenshots"), QStringLiteral("@instrument.json")}
+        << QStringLiteral("--screenshots") << memory << nodeMemory;
+}
+
+void tst_WorkbenchFiles::outputOntoTheRunsOwnFilesIsRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, option);
+    QFETCH(QString, kept);
+    QFETCH(QString, kind);
+
+    QVERIFY(QFile::link(path(QStringLiteral("instrument.json")), path(QStringLiteral("link.xml"))));
+    QVERIFY(QFile::link(m_dir->path(), path(QStringLiteral("alias-folder"))));
+    QString const journal = path(QStringLiteral("instrument-session-20260101-120000.jsonl"));
+    QVERIFY(writeBytes(journal, "{\"kind\":\"open\"}\n"));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("stick"))));
+    QVERIFY(QFile::copy(path(QStringLiteral("start.xml")), path(QStringLiteral("stick/on-stick.xml"))));
+    // Every file of the run as it was, byte for byte.
+    QStringList const files{QStringLiteral("instrument.json"), QStringLiteral("config.ini"),
+        QStringLiteral("service.log"), QStringLiteral("start.xml"), QStringLiteral("stick/on-stick.xml"),
+        QFileInfo(journal).fileName()};
+    QMap<QString, QByteArray> before;
+    for (QString const& file : files)
+        before.insert(file, QFile::exists(path(file)) ? WorkbenchProcess::fileBytes(path(file)) : "<none>");
+    QStringList const journalsBefore = QDir(m_dir->path()).entryList({QStringLiteral("*.jsonl")}, QDir::Files);
+
+    arguments = inFolder(arguments);
+    Result const result = m_bench->run(arguments);
+    QCOMPARE(result.status, 2);
+    // Both are named: the output as given and the file it would overwrite.
+    QString const given = arguments.at(arguments.indexOf(option) + 1);
+    QString const target = QFileInfo(path(kept)).exists() ? QFileInfo(path(kept)).canonicalFilePath() : path(kept);
+    QVERIFY2(result.err.startsWith(QLatin1String("loncal-workbench: "))
+            && result.err.contains(option + QLatin1Char(' ') + given) && result.err.contains(target)
+            && result.err.contains(kind),
+        qPrintable(result.err));
+    QVERIFY2(result.out.isEmpty(), qPrintable(result.out));
+    for (QString const& file : files)
+        QCOMPARE(QFile::exists(path(file)) ? WorkbenchProcess::fileBytes(path(file)) : "<none>", before.value(file));
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.jsonl")}, QDir::Files), journalsBefore);
+}
+
+// Every print stays in the output folder under a name of its own; the stick
+// keeps one copy under the module's name, the newest.
+void tst_WorkbenchFiles::everyPrintIsKept_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("name"); // the module's name for the print, without ".pdf"
+
+    QTest::newRow("no-serial") << QString() << QStringLiteral("Calibration");
+    QTest::newRow("serial") << QStringLiteral("SN 4711") << QStringLiteral("Calibration_SN 4711");
+    // Longer than a file name may be: the name is shortened, the print is made.
+    QTest::newRow("300-character-serial") << QString(300, QLatin1Char('S')) << QString();
+}
+
+void tst_WorkbenchFiles::everyPrintIsKept()
+{
+    QFETCH(QString, serial);
+    QFETCH(QString, name);
+    QStringList folders{QStringLiteral("--output"), path(QStringLiteral("prints")), QStringLiteral("--stick"),
+        path(QStringLiteral("stick"))};
+    if (!serial.isEmpty())
+        folders << QStringLiteral("--serial") << serial;
+    QDir const prints(path(QStringLiteral("prints")));
+    QDir const stick(path(QStringLiteral("stick")));
+
+    Result const first = m_bench->run(folders
+        + QStringList{QStringLiteral("--print"), path(QStringLiteral("out.pdf")), QStringLiteral("--print-info")});
+    QVERIFY2(first.status == 0, qPrintable(first.err));
+    QStringList const firstNames = prints.entryList(QDir::Files, QDir::Time | QDir::Reversed);
+    QCOMPARE(firstNames.size(), 2);
+    QByteArray const firstPrint = WorkbenchProcess::fileBytes(prints.filePath(firstNames.at(0)));
+    QCOMPARE(WorkbenchProcess::fileBytes(path(QStringLiteral("out.pdf"))), firstPrint);
+
+    Result const second = m_bench->run(folders + QStringList{QStringLiteral("--print-info")});
+    QVERIFY2(second.status == 0, qPrintable(second.err));
+    QStringList names = prints.entryList(QDir::Files);
+    QCOMPARE(names.size(), 3);
+    for (QString const& file : names) {
+        QVERIFY2(file.toUtf8().size() < 255, qPrintable(file));
+        QVERIFY2(file.endsWith(QLatin1String(".pdf")), qPrintable(file));
+        QVERIFY(WorkbenchProcess::fileBytes(prints.filePath(file)).startsWith("%PDF"));
+    }
+    QCOMPARE(WorkbenchProcess::fileBytes(prints.filePath(firstNames.at(0))), firstPrint);
+    QString const base = firstNames.at(0).chopped(4);
+    if (!name.isEmpty())
+        QCOMPARE(base, name);
+    else
+        QVERIFY2(base.startsWith(QStringLiteral("Calibration_") + serial.left(100)), qPrintable(base));
+    QCOMPARE(names,
+        (QStringList{base + QStringLiteral("-2.pdf"), base + QStringLiteral("-3.pdf"), base + QStringLiteral(".pdf")}));
+
+    // The stick holds the newest print, under the name of the first.
+    QCOMPARE(stick.entryList(QDir::Files | QDir::Hidden), QStringList{base + QStringLiteral(".pdf")});
+    QCOMPARE(WorkbenchProcess::fileBytes(stick.filePath(base + QStringLiteral(".pdf"))),
+        WorkbenchProcess::fileBytes(prints.filePath(base + QStringLiteral("-3.pdf"))));
+    QVERIFY(WorkbenchProcess::fileBytes(prints.filePath(base + QStringLiteral("-3.pdf")))
+        != WorkbenchProcess::fileBytes(prints.filePath(base + QStringLiteral("-2.pdf"))));
 }
 
 void tst_WorkbenchFiles::answersMissingOrShortFailTheRun_data()

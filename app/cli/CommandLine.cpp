@@ -111,25 +111,35 @@ constexpr FileRow kFiles[] = {
     {"~/.local/share/loncal-workbench/", "node memory, configuration, service log, stick and prints, unless given"},
 };
 
+// What an action does with the file its argument names.
+enum FileUse
+{
+    NoFile,
+    Writes, // a file, or the folder the action names its files in
+    Loads,
+    LoadsFromStick // a name without a folder is a file on the stick
+};
+
 struct ActionRow
 {
     Target target;
     CommandLine::Action::Kind kind;
+    FileUse file;
 };
 
 constexpr ActionRow kActions[] = {
-    {TargetListProfiles, CommandLine::Action::ListProfiles},
-    {TargetExport, CommandLine::Action::Export},
-    {TargetImport, CommandLine::Action::Import},
-    {TargetLoadFromStick, CommandLine::Action::LoadFromStick},
-    {TargetSet, CommandLine::Action::Set},
-    {TargetPrint, CommandLine::Action::Print},
-    {TargetPrintInfo, CommandLine::Action::PrintInfo},
-    {TargetVlfSetPoint, CommandLine::Action::VlfSetPoint},
-    {TargetPress, CommandLine::Action::Press},
-    {TargetType, CommandLine::Action::Type},
-    {TargetRevert, CommandLine::Action::Revert},
-    {TargetScreenshots, CommandLine::Action::Screenshots},
+    {TargetListProfiles, CommandLine::Action::ListProfiles, NoFile},
+    {TargetExport, CommandLine::Action::Export, Writes},
+    {TargetImport, CommandLine::Action::Import, Loads},
+    {TargetLoadFromStick, CommandLine::Action::LoadFromStick, LoadsFromStick},
+    {TargetSet, CommandLine::Action::Set, NoFile},
+    {TargetPrint, CommandLine::Action::Print, Writes},
+    {TargetPrintInfo, CommandLine::Action::PrintInfo, NoFile},
+    {TargetVlfSetPoint, CommandLine::Action::VlfSetPoint, NoFile},
+    {TargetPress, CommandLine::Action::Press, NoFile},
+    {TargetType, CommandLine::Action::Type, NoFile},
+    {TargetRevert, CommandLine::Action::Revert, NoFile},
+    {TargetScreenshots, CommandLine::Action::Screenshots, Writes},
 };
 
 OptionRow const* findOption(QString const& name)
@@ -139,6 +149,15 @@ OptionRow const* findOption(QString const& name)
             return &row;
     }
     return nullptr;
+}
+
+QString optionName(Target target)
+{
+    for (OptionRow const& row : kOptions) {
+        if (row.target == target)
+            return QStringLiteral("--") + QLatin1String(row.name);
+    }
+    return QString();
 }
 
 } // namespace
@@ -310,6 +329,21 @@ bool CommandLine::needsHost() const
             return true;
     }
     return false;
+}
+
+QList<CommandLine::FileArgument> CommandLine::files(bool written) const
+{
+    QList<FileArgument> files;
+    if (written && !m_sessionReport.isEmpty())
+        files.append({optionName(TargetSessionReport), m_sessionReport, false});
+    for (Action const& action : m_actions) {
+        for (ActionRow const& row : kActions) {
+            if (row.kind != action.kind || row.file == NoFile || (row.file == Writes) != written)
+                continue;
+            files.append({optionName(row.target), action.argument, row.file == LoadsFromStick});
+        }
+    }
+    return files;
 }
 
 QString CommandLine::helpText()

@@ -31,6 +31,14 @@ public:
         QString argument;
     };
 
+    // A file an action's argument names, with its option.
+    struct FileArgument
+    {
+        QString option; // e.g. "--export"
+        QString path;
+        bool onStick = false; // a name without a folder is a file on the stick
+    };
+
     // The arguments without the program name; false with errorString() on bad input.
     bool parse(QStringList const& arguments);
     QString errorString() const { return m_error; }
@@ -64,11 +72,15 @@ public:
     QString sessionReport() const { return m_sessionReport; }
     bool confirmAll() const { return m_confirm == QLatin1String("all"); }
     QList<Action> const& actions() const { return m_actions; }
+    // What the run writes (files, and the folder of --screenshots), and what it loads.
+    QList<FileArgument> writtenFiles() const { return files(true); }
+    QList<FileArgument> loadedFiles() const { return files(false); }
 
     static QString helpText();
 
 private:
     bool apply(int option, QString const& value);
+    QList<FileArgument> files(bool written) const;
 
     QString m_error;
     bool m_help = false;
