@@ -5,6 +5,7 @@
 // every file holds its old or its new state, and the run says which failed.
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -108,6 +109,8 @@ private slots:
     void outputOntoTheRunsOwnFilesIsRefused();
     void everyPrintIsKept_data();
     void everyPrintIsKept();
+    void nothingChangesBeforeTheServiceLogCanBeWritten_data();
+    void nothingChangesBeforeTheServiceLogCanBeWritten();
     void answersMissingOrShortFailTheRun_data();
     void answersMissingOrShortFailTheRun();
     void setChecksBeforeWritingAndLeavesCalibrationOff();
@@ -582,6 +585,74 @@ void tst_WorkbenchFiles::everyPrintIsKept()
         WorkbenchProcess::fileBytes(prints.filePath(base + QStringLiteral("-3.pdf"))));
     QVERIFY(WorkbenchProcess::fileBytes(prints.filePath(base + QStringLiteral("-3.pdf")))
         != WorkbenchProcess::fileBytes(prints.filePath(base + QStringLiteral("-2.pdf"))));
+}
+
+// With the service log unwritable, nothing that changes the instrument is
+// done: not a press, not a set point; the pictures leave the set point out.
+void tst_WorkbenchFiles::nothingChangesBeforeTheServiceLogCanBeWritten_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("event"); // what the other module would see
+    QTest::addColumn<QString>("passedOver"); // for the pictures: the line that says what was left out
+
+    QTest::newRow("press-iso-start") << QStringLiteral("nt3-full")
+                                     << QStringList{QStringLiteral("--press"), QStringLiteral("ISO/Start")}
+                                     << QStringLiteral("iso start") << QString();
+    QTest::newRow("vlf-set-point") << QStringLiteral("nt9")
+                                   << QStringList{QStringLiteral("--vlf-unom"), QStringLiteral("Enable U-nom Gain")}
+                                   << QStringLiteral("dc-callback: set") << QString();
+    QTest::newRow("screenshots") << QStringLiteral("nt9")
+                                 << QStringList{QStringLiteral("--screenshots"), QStringLiteral("@shots")}
+                                 << QStringLiteral("dc-callback: set")
+                                 << QStringLiteral("no DC set point picture: the service log cannot be written");
+}
+
+void tst_WorkbenchFiles::nothingChangesBeforeTheServiceLogCanBeWritten()
+{
+    QFETCH(QString, profile);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, event);
+    QFETCH(QString, passedOver);
+
+    QString const instrumentFile = path(profile + QStringLiteral(".json"));
+    QStringList const files{QStringLiteral("--profile"), profile, QStringLiteral("--instrument"), instrumentFile};
+    Result const made = m_bench->run(files + QStringList{QStringLiteral("--export"), path(QStringLiteral("a.xml"))});
+    QVERIFY2(made.status == 0, qPrintable(made.err));
+    // A log whose next line would pass the file size limit of the run.
+    constexpr int kLimitKilobytes = 1024;
+    QString const logFile = path(QStringLiteral("service.log"));
+    {
+        QFile log(logFile);
+        QVERIFY(log.open(QIODevice::Append));
+        QByteArray const line = QByteArray(63, '#') + '\n';
+        while (log.size() + line.size() <= kLimitKilobytes * 1024)
+            QVERIFY(log.write(line) == line.size() && log.flush());
+        int const rest = int(kLimitKilobytes * 1024 - log.size());
+        if (rest > 0)
+            QVERIFY(log.write(QByteArray(rest - 1, '#') + '\n') == rest);
+    }
+    QByteArray const log = WorkbenchProcess::fileBytes(logFile);
+    QCOMPARE(log.size(), kLimitKilobytes * 1024);
+    QByteArray const memory = WorkbenchProcess::fileBytes(instrumentFile);
+    QStringList const journals = QDir(m_dir->path()).entryList({QStringLiteral("*.jsonl")}, QDir::Files);
+
+    Result const result = m_bench->runWithFileSizeLimit(kLimitKilobytes, files + inFolder(arguments));
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.contains(QLatin1String("service log")), qPrintable(result.err));
+    QVERIFY2(!result.out.contains(event), qPrintable(result.out));
+    QCOMPARE(WorkbenchProcess::fileBytes(instrumentFile), memory);
+    QCOMPARE(WorkbenchProcess::fileBytes(logFile), log);
+    if (passedOver.isEmpty()) {
+        // Refused before calibration mode, so no session either.
+        QVERIFY2(result.err.contains(QLatin1String("the service log cannot be written, so nothing is changed")),
+            qPrintable(result.err));
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.jsonl")}, QDir::Files), journals);
+    } else {
+        QVERIFY2(result.out.contains(passedOver), qPrintable(result.out));
+        for (char const* picture : {"menu.png", "window.png", "stick-chooser.png"})
+            QVERIFY2(!QImage(path(QStringLiteral("shots/")) + QLatin1String(picture)).isNull(), picture);
+    }
 }
 
 void tst_WorkbenchFiles::answersMissingOrShortFailTheRun_data()

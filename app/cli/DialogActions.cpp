@@ -31,7 +31,9 @@ DialogActions::DialogActions(RunSteps& steps)
 
 bool DialogActions::vlfSetPoint(QString const& switchLabel)
 {
-    if (!m_steps.refreshValues() || !m_steps.switchCalibrationOn())
+    // The set point reaches the DC source, the bus does not see it: the check
+    // of the log comes before anything is sent.
+    if (!m_steps.checkAuditTrail() || !m_steps.refreshValues() || !m_steps.switchCalibrationOn())
         return false;
     // What the DC module needs before it takes a set point: its range up to
     // the adapter's level, HV ready and the instrument prepared.
@@ -88,7 +90,8 @@ bool DialogActions::pressButton(QString const& menuAndButton)
 {
     QString const title = menuAndButton.section(QLatin1Char('/'), 0, 0);
     QString const text = menuAndButton.section(QLatin1Char('/'), 1);
-    if (!m_steps.refreshValues() || !m_steps.switchCalibrationOn())
+    // A press may start a measurement, which no write to a node would show.
+    if (!m_steps.checkAuditTrail() || !m_steps.refreshValues() || !m_steps.switchCalibrationOn())
         return false;
     QPointer<DialogWindow> dialog = m_steps.openFromMenu(title);
     if (!dialog)
@@ -119,9 +122,7 @@ bool DialogActions::typeNumber(QString const& typing)
     qint64 const value = rest.section(QLatin1Char('='), 1).trimmed().toLongLong(&number);
     if (!number)
         return m_steps.fail(QStringLiteral("--type %1: not a whole number").arg(typing));
-    if (!m_steps.host().checkServiceLog())
-        return m_steps.fail(m_steps.host().errorString());
-    if (!m_steps.refreshValues() || !m_steps.switchCalibrationOn())
+    if (!m_steps.checkAuditTrail() || !m_steps.refreshValues() || !m_steps.switchCalibrationOn())
         return false;
     QPointer<DialogWindow> dialog = m_steps.openFromMenu(title);
     if (!dialog)

@@ -59,6 +59,13 @@ bool RunSteps::checkHostFiles()
     return fail(failures.join(QStringLiteral("; ")));
 }
 
+bool RunSteps::checkAuditTrail()
+{
+    if (!m_host->checkServiceLog())
+        return fail(m_host->errorString());
+    return true;
+}
+
 bool RunSteps::refreshValues()
 {
     ILonCalibration* module = m_host->module();

@@ -35,6 +35,9 @@ public:
     QString error() const { return m_error; }
     void setError(QString const& message) { m_error = message; }
 
+    // Whatever changes the instrument waits for its audit trail: false, with
+    // the reason, when a line cannot be added to the service log now.
+    bool checkAuditTrail();
     // Polls every node and waits for the answers.
     bool refreshValues();
     // Nodes that did not answer in full make the data incomplete: a failure.

@@ -147,7 +147,9 @@ bool ScreenshotActions::grabOtherFlows(QDir const& folder)
     }
 
     auto* window = qobject_cast<QMainWindow*>(m_steps.mainWindow());
-    if (m_steps.menuButton(DialogActions::vlfMenu) != nullptr) {
+    if (m_steps.menuButton(DialogActions::vlfMenu) != nullptr && !m_steps.checkAuditTrail()) {
+        passOver(QStringLiteral("no DC set point picture"));
+    } else if (m_steps.menuButton(DialogActions::vlfMenu) != nullptr) {
         // Once more after a pause: the dialogs of the load may still be going.
         bool setPoint = m_dialogs.vlfSetPoint(QStringLiteral("Enable U-nom Gain"));
         if (!setPoint) {
