@@ -364,10 +364,9 @@ bool HostEnvironment::lockInstrument()
     QString application;
     QString holder = QStringLiteral("another process");
     if (m_lock->error() == QLockFile::LockFailedError && m_lock->getLockInfo(&pid, &host, &application))
-        holder = QStringLiteral("%1 (process %2 on %3)")
-                     .arg(application.isEmpty() ? QStringLiteral("a program") : application)
-                     .arg(pid)
-                     .arg(host);
+        holder
+            = QStringLiteral("%1 (process %2 on %3)")
+                  .arg(application.isEmpty() ? QStringLiteral("a program") : application, QString::number(pid), host);
     else if (m_lock->error() != QLockFile::LockFailedError)
         holder = QString();
     m_lock.reset();

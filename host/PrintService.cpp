@@ -103,20 +103,19 @@ QString shortened(QString const& name)
 QByteArray writeTemporary(QString const& folder, QByteArray const& bytes, QString* cause)
 {
     int fd = -1;
+    int error = EEXIST;
     QByteArray path;
-    for (int attempt = 0; fd < 0 && attempt < kTemporaryAttempts; ++attempt) {
+    for (int attempt = 0; fd < 0 && error == EEXIST && attempt < kTemporaryAttempts; ++attempt) {
         path = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".print-%1-%2.part")
                                                            .arg(QCoreApplication::applicationPid())
                                                            .arg(QRandomGenerator::global()->generate())));
         fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
+        error = fd < 0 ? errno : 0;
     }
     if (fd < 0) {
-        *cause = errnoText(errno);
+        *cause = errnoText(error);
         return QByteArray();
     }
-    int error = 0;
     for (qint64 done = 0; error == 0 && done < bytes.size();) {
         ssize_t const written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (written > 0)
@@ -291,8 +290,9 @@ QString PrintService::printNew(Form const& form, QString const& folder, QString 
         return QString();
     }
     for (int number = 1; number <= kMaxPrintNumber; ++number) {
-        QString const name
-            = number == 1 ? first : QDir(folder).filePath(QStringLiteral("%1-%2.pdf").arg(baseName).arg(number));
+        QString const name = number == 1
+            ? first
+            : QDir(folder).filePath(QStringLiteral("%1-%2.pdf").arg(baseName, QString::number(number)));
         int const failure = renameNoReplace(temporary, QFile::encodeName(name));
         if (failure == 0) {
             syncFolder(folder);
@@ -305,7 +305,8 @@ QString PrintService::printNew(Form const& form, QString const& folder, QString 
         }
     }
     ::unlink(temporary.constData());
-    *error = QStringLiteral("cannot write %1: every name up to number %2 is taken").arg(first).arg(kMaxPrintNumber);
+    *error = QStringLiteral("cannot write %1: every name up to number %2 is taken")
+                 .arg(first, QString::number(kMaxPrintNumber));
     return QString();
 }
 

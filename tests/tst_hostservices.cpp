@@ -1572,7 +1572,8 @@ void tst_HostServices::printOfALongDocumentName()
 }
 
 // The stick keeps one copy under the module's name: the newest print, and
-// the older copy only until the newer one is whole.
+// the older copy only until the newer one is whole. A serial number is text
+// from a person: "%1" in it stays as it is.
 void tst_HostServices::systemReplacesTheStickCopyWithTheNewestPrint()
 {
     QString const folder = m_dir->filePath(QStringLiteral("print"));
@@ -1588,7 +1589,7 @@ void tst_HostServices::systemReplacesTheStickCopyWithTheNewestPrint()
     response.onFinished = [&system](QString const& document) { system.handleFiles({document + ".pdf"}, true); };
     PrintRequest request;
     request.response = &response;
-    request.name = QStringLiteral("Calibration_SN/1");
+    request.name = QStringLiteral("Calibration_SN/%1");
 
     for (int round = 1; round <= 2; ++round) {
         response.form = Form();
@@ -1596,17 +1597,17 @@ void tst_HostServices::systemReplacesTheStickCopyWithTheNewestPrint()
             QStringLiteral("Print %1").arg(round), Point(20, 10), Size(100, 10), true, 12, FormLabel::AlignLeftTop));
         print.print(request);
         QTRY_COMPARE(response.resultsSeen.size(), round);
-        QCOMPARE(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList{"Calibration_SN_1.pdf"});
-        QCOMPARE(readFile(QDir(stick).filePath(QStringLiteral("Calibration_SN_1.pdf"))), readFile(print.lastFile()));
+        QCOMPARE(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList{"Calibration_SN_%1.pdf"});
+        QCOMPARE(readFile(QDir(stick).filePath(QStringLiteral("Calibration_SN_%1.pdf"))), readFile(print.lastFile()));
     }
-    QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"Calibration_SN_1-2.pdf", "Calibration_SN_1.pdf"}));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"Calibration_SN_%1-2.pdf", "Calibration_SN_%1.pdf"}));
 
     // A stick that is the print folder itself already holds every print.
     system.setStickDirectory(folder);
     system.handleFiles({request.name + QStringLiteral(".pdf")}, true);
     QCOMPARE(system.handledFiles().last(), print.lastFile());
-    QVERIFY(readFile(QDir(folder).filePath(QStringLiteral("Calibration_SN_1.pdf")))
-        != readFile(QDir(folder).filePath(QStringLiteral("Calibration_SN_1-2.pdf"))));
+    QVERIFY(readFile(QDir(folder).filePath(QStringLiteral("Calibration_SN_%1.pdf")))
+        != readFile(QDir(folder).filePath(QStringLiteral("Calibration_SN_%1-2.pdf"))));
 }
 
 void tst_HostServices::systemKeepsTheOldCopyWhenTheNewDoesNotFit()
