@@ -561,6 +561,9 @@ void tst_WorkbenchFiles::everyPrintIsKept()
     QByteArray const firstPrint = WorkbenchProcess::fileBytes(prints.filePath(firstNames.at(0)));
     QCOMPARE(WorkbenchProcess::fileBytes(path(QStringLiteral("out.pdf"))), firstPrint);
 
+    // A PDF names its creation time to the second: the next print must be another second's.
+    qint64 const firstSecond = QDateTime::currentSecsSinceEpoch();
+    QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > firstSecond);
     Result const second = m_bench->run(folders + QStringList{QStringLiteral("--print-info")});
     QVERIFY2(second.status == 0, qPrintable(second.err));
     QStringList names = prints.entryList(QDir::Files);
