@@ -139,17 +139,14 @@ bool DialogActions::typeNumber(QString const& typing)
     } else if (!edit->enterNumber(value)) {
         // What a person sees: the field flagged with its range, its value kept.
         m_steps.fail(QStringLiteral("the field \"%1\" refused %2 (%3); it still shows %4")
-                         .arg(field)
-                         .arg(value)
-                         .arg(edit->rangeText(), edit->shownText()));
+                         .arg(field, QString::number(value), edit->rangeText(), edit->shownText()));
     } else {
         // The node writes a moment after the last change.
         DialogDriver::settle(StickLoad::WriteSettleMs);
         m_steps.host().lon().waitUntilIdle(StickLoad::AnswerTimeoutMs);
         if (edit->getNumber() != value)
             m_steps.fail(QStringLiteral("the node did not take %1 for \"%2\": the field shows %3 again")
-                             .arg(value)
-                             .arg(field, edit->shownText()));
+                             .arg(QString::number(value), field, edit->shownText()));
         else
             ok = m_steps.checkWrites();
         if (ok)

@@ -50,7 +50,8 @@ QStringList NodeReadBack::missedPolls(LonSimulator& lon, QList<unsigned short>* 
         QString const id
             = QStringLiteral("0x%1 (node %2)").arg(outcome.nvId, 4, 16, QLatin1Char('0')).arg(outcome.nvId >> 8);
         if (outcome.kind == LonSimulator::PollOutcome::Short)
-            rows << QStringLiteral("%1 answered %2 of %3 bytes").arg(id).arg(outcome.bytes).arg(outcome.expected);
+            rows << QStringLiteral("%1 answered %2 of %3 bytes")
+                        .arg(id, QString::number(outcome.bytes), QString::number(outcome.expected));
         else
             rows << QStringLiteral("%1 did not answer").arg(id);
         if (ids != nullptr && !ids->contains(outcome.nvId))

@@ -212,8 +212,7 @@ void SessionPanel::revert()
     }
     QMessageBox::StandardButton const answer = QMessageBox::question(this, tr("Revert to as-found"),
         tr("Values that differ from those found at %1: %2.\nWrite the values found back to the nodes?")
-            .arg(record.started.toString(kTimeFormat))
-            .arg(differing),
+            .arg(record.started.toString(kTimeFormat), QString::number(differing)),
         QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
     if (answer != QMessageBox::Yes)
         return;
