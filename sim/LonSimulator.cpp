@@ -2,11 +2,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMetaObject>
+#include <QSet>
 #include <QThread>
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "host/AtomicFile.h"
 #include "host/ILonEvent.h"
@@ -29,6 +34,60 @@ bool refuse(QString* error, QString const& message)
     if (error != nullptr)
         *error = message;
     return false;
+}
+
+// A name given twice in one object of a JSON text (the JSON reader keeps the
+// last and says nothing), and how deep that object lies: 1 the file's own
+// entries, 2 the variables. Empty when every name is given once. The text is
+// well-formed JSON.
+struct RepeatedName
+{
+    QString name;
+    int depth = 0;
+};
+
+QString jsonString(QByteArray const& quoted)
+{
+    if (!quoted.contains('\\'))
+        return QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
+    return QJsonDocument::fromJson('[' + quoted + ']').array().at(0).toString();
+}
+
+RepeatedName repeatedName(QByteArray const& json)
+{
+    struct Level
+    {
+        bool object;
+        bool expectsName;
+        QSet<QString> names;
+    };
+    std::vector<Level> levels;
+    for (int at = 0; at < json.size(); ++at) {
+        char const c = json.at(at);
+        if (c == '{' || c == '[') {
+            levels.push_back({c == '{', c == '{', {}});
+        } else if (c == '}' || c == ']') {
+            if (!levels.empty())
+                levels.pop_back();
+        } else if (c == ',' && !levels.empty()) {
+            levels.back().expectsName = levels.back().object;
+        } else if (c == '"') {
+            int const start = at;
+            for (++at; at < json.size() && json.at(at) != '"'; ++at) {
+                if (json.at(at) == '\\')
+                    ++at;
+            }
+            if (levels.empty() || !levels.back().expectsName)
+                continue;
+            Level& level = levels.back();
+            level.expectsName = false;
+            QString const name = jsonString(json.mid(start, at + 1 - start));
+            if (level.names.contains(name))
+                return {name, int(levels.size())};
+            level.names.insert(name);
+        }
+    }
+    return {};
 }
 
 NodeMemoryFile::Layout layoutOf(InstrumentProfile const& profile)
@@ -519,6 +578,17 @@ bool LonSimulator::loadMemory(QString const& path, QString const& expectedProfil
     NodeMemoryFile::Contents contents;
     if (!NodeMemoryFile::read(path, &contents, error))
         return false;
+    // The file read is a node memory in form; the JSON reader took the last of
+    // a name given twice, so its text is looked at once more for that.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    RepeatedName const repeated = repeatedName(file.read(NodeMemoryFile::MaxFileBytes + 1));
+    if (!repeated.name.isEmpty())
+        return refuse(error,
+            repeated.depth == 2 ? QStringLiteral("%1: variable %2 appears twice").arg(path, repeated.name)
+                                : QStringLiteral("%1: entry \"%2\" appears twice").arg(path, repeated.name));
+
     QString applied;
     NodeMemoryFile::Layout layout;
     {
@@ -541,6 +611,23 @@ bool LonSimulator::loadMemory(QString const& path, QString const& expectedProfil
     }
     if (!NodeMemoryFile::fits(path, contents, profile, layout, error))
         return false;
+    // A node memory holds every variable of its profile: one without some is
+    // damaged or cut short, and filling the gaps with the profile's values
+    // would pass it off as the instrument's.
+    QList<unsigned short> missing;
+    for (auto it = layout.cbegin(); it != layout.cend(); ++it) {
+        if (!contents.variables.contains(it.key()))
+            missing << it.key();
+    }
+    if (!missing.isEmpty()) {
+        std::sort(missing.begin(), missing.end());
+        QStringList names;
+        for (unsigned short const nvId : qAsConst(missing))
+            names << NodeMemoryFile::variableName(nvId);
+        return refuse(error,
+            QStringLiteral("%1: profile '%2' has variables the file lacks: %3")
+                .arg(path, profile, names.join(QStringLiteral(", "))));
+    }
 
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto it = contents.variables.cbegin(); it != contents.variables.cend(); ++it)

@@ -140,9 +140,9 @@ public:
     // variables whole or not at all; it fails when there is no profile or a
     // variable is not the profile's length (the file could not be read back).
     bool saveMemory(QString const& path, QString* error = nullptr) const;
-    // Loads a node memory of `expectedProfile` over the current memory
-    // (variables the file lacks keep theirs). Anything else is refused with a
-    // message naming the file and the problem, and nothing changes. The
+    // Loads a node memory of `expectedProfile` over the current memory: every
+    // variable of the profile, each named once. Anything else is refused with
+    // a message naming the file and the problem, and nothing changes. The
     // profile must be the simulator's own when one is applied; without one it
     // must be a known profile. An empty `expectedProfile` means the applied
     // profile, or when none is applied, the known profile the file names.

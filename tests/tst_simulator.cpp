@@ -1,6 +1,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+#include <algorithm>
 
 #include "host/HWConfiguration.h"
 #include "host/ILonEvent.h"
@@ -34,6 +35,21 @@ bool writeFile(QString const& path, QByteArray const& content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// The members of a "variables" object holding every variable of the profile
+// as it starts, but `without`.
+QByteArray profileVariables(unsigned short without = 0)
+{
+    QList<unsigned short> ids = fullProfile().variables.keys();
+    std::sort(ids.begin(), ids.end());
+    QByteArrayList members;
+    for (unsigned short nvId : qAsConst(ids)) {
+        if (nvId != without)
+            members << "\"0x" + QByteArray::number(nvId, 16).toUpper() + "\": \""
+                    + fullProfile().variables.value(nvId).toHex() + '"';
+    }
+    return members.join(", ");
 }
 
 QByteArray readFile(QString const& path)
@@ -480,8 +496,9 @@ void tst_Simulator::memorySurvivesInAFile()
 
     // A file of an earlier version also holds the commands the module sent; they are passed over.
     QString const olderPath = dir.filePath(QStringLiteral("older.json"));
-    QVERIFY(
-        writeFile(olderPath, R"({"profile": "nt3-full", "variables": {"0x127B": "0102030405ff", "0x1171": "01"}})"));
+    QVERIFY(writeFile(olderPath,
+        R"({"profile": "nt3-full", "variables": {"0x127B": "0102030405ff", "0x1171": "01", )" + profileVariables(0x127B)
+            + "}}"));
     {
         LonSimulator older;
         older.applyProfile(fullProfile());
@@ -498,7 +515,7 @@ void tst_Simulator::badMemoryFilesAreRefused_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("problem");
 
-    auto const memory = [](char const* variables) {
+    auto const memory = [](QByteArray const& variables) {
         return QByteArray(R"({"profile": "nt3-full", "variables": )") + variables + '}';
     };
     // Rows that also change the PSU record first show that nothing is half loaded.
@@ -536,6 +553,16 @@ void tst_Simulator::badMemoryFilesAreRefused_data()
                                << QStringLiteral(": variable 0x127B holds 256 bytes, more than 255");
     QTest::newRow("wrong-length") << memory(R"({"0x127B": "0a0b0c0d"})")
                                   << QStringLiteral(": variable 0x127B holds 4 bytes, profile 'nt3-full' has 6");
+    // A memory without a variable of its profile is damaged, not a memory to fill up.
+    QTest::newRow("variables-empty") << memory("{}")
+                                     << QStringLiteral(": profile 'nt3-full' has variables the file lacks: 0x127B, ");
+    QTest::newRow("variable-missing") << memory("{" + profileVariables(0x1375) + "}")
+                                      << QStringLiteral(": profile 'nt3-full' has variables the file lacks: 0x1375");
+    // The JSON reader keeps the last of a name given twice and says nothing.
+    QTest::newRow("variable-given-twice") << memory(R"({"0x127B": "0a0b0c0d0e0f", )" + profileVariables() + "}")
+                                          << QStringLiteral(": variable 0x127B appears twice");
+    QTest::newRow("entry-given-twice") << QByteArray(R"({"profile": "nt3-full", "profile": "nt3-full", "variables": {)"
+        + profileVariables() + "}}") << QStringLiteral(": entry \"profile\" appears twice");
     QTest::newRow("missing") << QByteArray() << QStringLiteral("cannot read");
     QTest::newRow("directory") << QByteArray("@directory") << QStringLiteral(" is not a regular file");
     QTest::newRow("fifo") << QByteArray("@fifo") << QStringLiteral(" is not a regular file");

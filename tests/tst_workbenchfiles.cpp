@@ -20,7 +20,9 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include "sim/InstrumentProfile.h"
 #include "sim/LonSimulator.h"
+#include "sim/NodeMemoryFile.h"
 #include "support/WorkbenchProcess.h"
 
 namespace {
@@ -85,6 +87,21 @@ QStringList leftovers(QString const& folder)
             found << name;
     }
     return found;
+}
+
+// A node memory of nt3-full as it starts, without one variable, or with a
+// member given before its variables.
+QByteArray fullMemory(unsigned short without, QByteArray const& first = QByteArray())
+{
+    InstrumentProfile const& profile = *InstrumentProfile::find(QStringLiteral("nt3-full"));
+    QByteArrayList members;
+    if (!first.isEmpty())
+        members << first;
+    for (auto it = profile.variables.cbegin(); it != profile.variables.cend(); ++it) {
+        if (it.key() != without)
+            members << '"' + NodeMemoryFile::variableName(it.key()).toLatin1() + "\": \"" + it.value().toHex() + '"';
+    }
+    return R"({"profile": "nt3-full", "variables": {)" + members.join(", ") + "}}";
 }
 
 } // namespace
@@ -212,6 +229,15 @@ void tst_WorkbenchFiles::badInputIsRefusedAndNothingChanges_data()
     for (MemoryRow const& row : memories)
         QTest::newRow(row.name) << QByteArray(row.json) << exportRun << 1
                                 << QStringLiteral("cannot use instrument file");
+
+    // Every variable of the profile, each named once; the JSON reader alone
+    // would take the last of a name given twice.
+    QTest::newRow("memory-variables-empty") << QByteArray(R"({"profile": "nt3-full", "variables": {}})") << exportRun
+                                            << 1 << QStringLiteral("has variables the file lacks: 0x127B, 0x1375");
+    QTest::newRow("memory-variable-missing")
+        << fullMemory(0x1375) << exportRun << 1 << QStringLiteral("has variables the file lacks: 0x1375");
+    QTest::newRow("memory-variable-twice") << fullMemory(0, R"("0x127B": "0a0b0c0d0e0f")") << exportRun << 1
+                                           << QStringLiteral("variable 0x127B appears twice");
 
     QTest::newRow("import-a-fifo") << QByteArray()
                                    << QStringList{QStringLiteral("--import"), QStringLiteral("@fifo"),
