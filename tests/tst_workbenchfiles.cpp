@@ -754,6 +754,8 @@ void tst_WorkbenchFiles::stickFilesAreDecodedLikeAStickReader_data()
     QTest::newRow("utf-32le-with-mark") << QStringLiteral("UTF-32LE mark") << 0 << QStringLiteral("nothing to load");
     QTest::newRow("utf-16le-declared") << QStringLiteral("UTF-16LE declared") << 0
                                        << QStringLiteral("nothing to load");
+    QTest::newRow("utf-32le-declared") << QStringLiteral("UTF-32LE declared") << 0 << QStringLiteral("nothing to load");
+    QTest::newRow("utf-32be-declared") << QStringLiteral("UTF-32BE declared") << 0 << QStringLiteral("nothing to load");
     QTest::newRow("latin-1-declared") << QStringLiteral("ISO-8859-1 declared") << 0
                                       << QStringLiteral("nothing to load");
     QTest::newRow("not-utf-8") << QStringLiteral("broken") << 1 << QStringLiteral("is not valid UTF-8 text");
