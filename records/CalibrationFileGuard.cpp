@@ -8,6 +8,30 @@ namespace {
 
 using Verdict = CalibrationFileGuard::Verdict;
 
+// Where a text broke a limit, and which, in words; the reader words a fault of form itself.
+struct Fault
+{
+    int at = 0;
+    QString what;
+};
+
+Verdict refuse(Fault& fault, int at, QString const& what)
+{
+    fault.at = at;
+    fault.what = what;
+    return Verdict::Refused;
+}
+
+QString limited(char const* what, int limit)
+{
+    return QString::fromLatin1(what).arg(limit);
+}
+
+Verdict refuseLongName(Fault& fault, int at)
+{
+    return refuse(fault, at, limited("a name longer than %1 characters", CalibrationFileGuard::MaxNameLength));
+}
+
 bool isSpace(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
@@ -45,7 +69,7 @@ bool skipPast(QString const& text, int& at, QLatin1String end)
 }
 
 // The attributes of a start tag, from after its name to after its closing '>'.
-Verdict scanAttributes(QString const& text, int& at, bool& empty)
+Verdict scanAttributes(QString const& text, int& at, bool& empty, Fault& fault)
 {
     int attributes = 0;
     for (;;) {
@@ -69,7 +93,7 @@ Verdict scanAttributes(QString const& text, int& at, bool& empty)
         if (length == 0)
             return Verdict::NotWellFormed;
         if (length > CalibrationFileGuard::MaxNameLength)
-            return Verdict::Refused;
+            return refuseLongName(fault, at);
         at += length;
         skipSpaces(text, at);
         if (at >= text.size() || text.at(at) != QLatin1Char('='))
@@ -87,7 +111,8 @@ Verdict scanAttributes(QString const& text, int& at, bool& empty)
             return Verdict::NotWellFormed;
         ++at;
         if (++attributes > CalibrationFileGuard::MaxAttributes)
-            return Verdict::Refused;
+            return refuse(
+                fault, at, limited("an element with more than %1 attributes", CalibrationFileGuard::MaxAttributes));
     }
 }
 
@@ -95,7 +120,7 @@ Verdict scanAttributes(QString const& text, int& at, bool& empty)
 // (attributes per element) or what makes a document costly (nodes, nesting,
 // name lengths). A well-formed text is read exactly. In a broken one the scan
 // may lose its place, but never before the first fault, and the reader stops there.
-Verdict scanMarkup(QString const& text)
+Verdict scanMarkup(QString const& text, Fault& fault)
 {
     int nodes = 0;
     int depth = 0;
@@ -105,7 +130,8 @@ Verdict scanMarkup(QString const& text)
         QStringRef const markup = text.midRef(at);
         bool const endTag = markup.startsWith(QLatin1String("</"));
         if (!endTag && ++nodes > CalibrationFileGuard::MaxNodes)
-            return Verdict::Refused;
+            return refuse(
+                fault, at, limited("more than %1 elements, comments and other nodes", CalibrationFileGuard::MaxNodes));
         if (markup.startsWith(QLatin1String("<!--"))) {
             at += 4;
             if (!skipPast(text, at, QLatin1String("-->")))
@@ -116,12 +142,13 @@ Verdict scanMarkup(QString const& text)
                 return Verdict::NotWellFormed;
         } else if (markup.startsWith(QLatin1String("<!"))) {
             // Nothing else may begin so, but a document type declaration before the root.
-            bool const declaration = beforeRoot && markup.startsWith(QLatin1String("<!DOCTYPE"));
-            return declaration ? Verdict::Refused : Verdict::NotWellFormed;
+            if (beforeRoot && markup.startsWith(QLatin1String("<!DOCTYPE")))
+                return refuse(fault, at, QStringLiteral("a document type declaration"));
+            return Verdict::NotWellFormed;
         } else if (markup.startsWith(QLatin1String("<?"))) {
             at += 2;
             if (nameLength(text, at) > CalibrationFileGuard::MaxNameLength)
-                return Verdict::Refused;
+                return refuseLongName(fault, at);
             if (!skipPast(text, at, QLatin1String("?>")))
                 return Verdict::NotWellFormed;
         } else if (endTag) {
@@ -133,12 +160,14 @@ Verdict scanMarkup(QString const& text)
             int const length = nameLength(text, at);
             if (length == 0)
                 return Verdict::NotWellFormed;
-            if (length > CalibrationFileGuard::MaxNameLength || ++depth > CalibrationFileGuard::MaxDepth)
-                return Verdict::Refused;
+            if (length > CalibrationFileGuard::MaxNameLength)
+                return refuseLongName(fault, at);
+            if (++depth > CalibrationFileGuard::MaxDepth)
+                return refuse(fault, at, limited("elements nested more than %1 deep", CalibrationFileGuard::MaxDepth));
             beforeRoot = false;
             at += length;
             bool empty = false;
-            Verdict const verdict = scanAttributes(text, at, empty);
+            Verdict const verdict = scanAttributes(text, at, empty, fault);
             if (verdict != Verdict::Acceptable)
                 return verdict;
             if (empty)
@@ -287,16 +316,51 @@ bool isPlainWellFormed(QString const& text)
     return rootClosed && depth == 0;
 }
 
+QString atLine(QString const& what, int line)
+{
+    return QStringLiteral("%1 (line %2)").arg(what, QString::number(line));
+}
+
+int lineOf(QString const& text, int at)
+{
+    return 1 + text.leftRef(at).count(QLatin1Char('\n'));
+}
+
+// The reader's own words for the first fault of a text the scan found broken:
+// up to there the text kept every limit, so the reader's pass is cheap.
+QString formFault(QString const& text)
+{
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (!reader.hasError())
+        return QStringLiteral("not well-formed XML");
+    return atLine(QStringLiteral("not well-formed XML: %1").arg(reader.errorString()), int(reader.lineNumber()));
+}
+
+Verdict tell(QString* cause, Verdict verdict, QString const& what)
+{
+    if (cause != nullptr)
+        *cause = what;
+    return verdict;
+}
+
 } // namespace
 
-CalibrationFileGuard::Verdict CalibrationFileGuard::check(QString const& text)
+CalibrationFileGuard::Verdict CalibrationFileGuard::check(QString const& text, QString* cause)
 {
     if (text.size() > MaxCharacters)
-        return Verdict::Refused;
+        return tell(cause, Verdict::Refused,
+            QStringLiteral("%1 characters, more than the %2 a calibration file may hold")
+                .arg(QString::number(text.size()), QString::number(MaxCharacters)));
     // The counts come first: the reader must never see a start tag with many attributes.
-    Verdict const markup = scanMarkup(text);
-    if (markup != Verdict::Acceptable)
-        return markup;
+    Fault fault;
+    Verdict const markup = scanMarkup(text, fault);
+    if (markup == Verdict::Refused)
+        return tell(cause, markup, atLine(fault.what, lineOf(text, fault.at)));
+    if (markup == Verdict::NotWellFormed)
+        return tell(cause, markup, cause != nullptr ? formFault(text) : QString());
 
     if (isPlainWellFormed(text))
         return Verdict::Acceptable;
@@ -305,7 +369,13 @@ CalibrationFileGuard::Verdict CalibrationFileGuard::check(QString const& text)
     while (!reader.atEnd()) {
         QXmlStreamReader::TokenType const token = reader.readNext();
         if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
-            return Verdict::Refused;
+            return tell(cause, Verdict::Refused,
+                atLine(token == QXmlStreamReader::DTD ? QStringLiteral("a document type declaration")
+                                                      : QStringLiteral("an entity reference"),
+                    int(reader.lineNumber())));
     }
-    return reader.hasError() ? Verdict::NotWellFormed : Verdict::Acceptable;
+    if (reader.hasError())
+        return tell(cause, Verdict::NotWellFormed,
+            atLine(QStringLiteral("not well-formed XML: %1").arg(reader.errorString()), int(reader.lineNumber())));
+    return Verdict::Acceptable;
 }

@@ -8,7 +8,9 @@
 // only way to define entities, internal or external), and anything with far
 // more nodes, nesting, attributes per element or name length than a real file
 // is refused without building a document, in time linear in the text; what
-// passes is parsed and walked within a fraction of a second.
+// passes is parsed and walked within a fraction of a second. The module's
+// import and the workbench's comparison of documents both ask it, so both
+// judge a file alike.
 class CalibrationFileGuard
 {
 public:
@@ -33,5 +35,7 @@ public:
         Refused
     };
 
-    static Verdict check(QString const& text);
+    // cause, when given, receives why a text is not acceptable, in words and
+    // with its line: the limit it breaks, or the reader's fault.
+    static Verdict check(QString const& text, QString* cause = nullptr);
 };

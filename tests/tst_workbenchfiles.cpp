@@ -133,6 +133,8 @@ private slots:
     void setChecksBeforeWritingAndLeavesCalibrationOff();
     void stickFilesAreDecodedLikeAStickReader_data();
     void stickFilesAreDecodedLikeAStickReader();
+    void diffJudgesADocumentAsTheImportDoes_data();
+    void diffJudgesADocumentAsTheImportDoes();
     void killedImportLeavesOldOrNewMemory();
 
 private:
@@ -795,6 +797,75 @@ void tst_WorkbenchFiles::stickFilesAreDecodedLikeAStickReader()
         {QStringLiteral("--import"), path(QStringLiteral("stick.xml")), QStringLiteral("--confirm"), QStringLiteral("all")});
     QCOMPARE(result.status, status);
     QVERIFY2((status == 0 ? result.out : result.err).contains(message), qPrintable(result.out + result.err));
+}
+
+// --diff reads a document exactly when the module loads it, and says of each
+// file the module would refuse why.
+void tst_WorkbenchFiles::diffJudgesADocumentAsTheImportDoes_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("refusal"); // empty: the module loads it
+
+    QByteArray const value(R"(<value key="U-mains Gain">-2</value>)");
+    auto const inRoot = [](QByteArray const& inside) { return "<calibration>" + inside + "</calibration>"; };
+    QByteArray attributes;
+    for (int i = 0; i < 80000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+
+    QTest::newRow("plain") << inRoot(value) << QString();
+    QTest::newRow("root-of-any-name") << "<settings>" + value + "</settings>" << QString();
+    QTest::newRow("comment-between-values") << inRoot("<!-- kept -->" + value) << QString();
+    // The module takes the text of every element inside a value.
+    QTest::newRow("value-with-a-nested-element")
+        << inRoot(R"(<value key="U-mains Gain">-<unit/>2</value>)") << QString();
+    QTest::newRow("prefixed-value") << QByteArray(
+        R"(<calibration xmlns:p="urn:loncal"><p:value key="U-mains Gain">-2</p:value></calibration>)")
+                                    << QStringLiteral("a <p:value> element between the values (line 1)");
+    QTest::newRow("processing-instruction")
+        << inRoot("<?note x?>" + value) << QStringLiteral("a processing instruction between the values");
+    QTest::newRow("eighty-thousand-attributes") << inRoot(R"(<value key="U-mains Gain")" + attributes + ">-2</value>")
+                                                << QStringLiteral("an element with more than 8 attributes (line 1)");
+    QTest::newRow("name-beyond-the-limit")
+        << inRoot("<value key=\"U-mains Gain\" " + QByteArray(1100, 'n') + "=\"1\">-2</value>")
+        << QStringLiteral("a name longer than 1024 characters");
+    QTest::newRow("nodes-beyond-the-limit")
+        << inRoot(QByteArray("<!---->\n").repeated(1100) + value)
+        << QStringLiteral("more than 1024 elements, comments and other nodes (line 1024)");
+    QTest::newRow("document-type") << "<!DOCTYPE calibration>" + inRoot(value)
+                                   << QStringLiteral("a document type declaration");
+    QTest::newRow("unknown-key") << inRoot(R"(<value key="No such key">1</value>)")
+                                 << QStringLiteral("unknown key \"No such key\"");
+    QTest::newRow("beyond-32-bits") << inRoot(R"(<value key="U-mains Gain">2147483648</value>)")
+                                    << QStringLiteral("\"2147483648\" is not a whole number of 32 bits");
+    QTest::newRow("not-well-formed") << "<calibration>" + value << QStringLiteral("not well-formed XML");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("it is empty");
+}
+
+void tst_WorkbenchFiles::diffJudgesADocumentAsTheImportDoes()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, refusal);
+    QString const file = path(QStringLiteral("document.xml"));
+    QString const copy = path(QStringLiteral("copy.xml"));
+    QVERIFY(writeBytes(file, document) && writeBytes(copy, document));
+
+    Result const imported
+        = m_bench->run({QStringLiteral("--import"), file, QStringLiteral("--confirm"), QStringLiteral("none")});
+    Result const compared = m_bench->run({QStringLiteral("--diff"), file, copy});
+    if (refusal.isEmpty()) {
+        QVERIFY2(imported.status == 0, qPrintable(imported.err));
+        QVERIFY2(compared.status == 0 && compared.out.contains(QLatin1String("the same values (1)")),
+            qPrintable(compared.out + compared.err));
+    } else {
+        QCOMPARE(imported.status, 1);
+        QVERIFY2(imported.err.contains(file), qPrintable(imported.err));
+        QCOMPARE(compared.status, 2);
+        for (QString const& named : {file, copy}) {
+            QString const said = QStringLiteral("%1: the module would refuse it: %2").arg(named, refusal);
+            QVERIFY2(compared.err.contains(said), qPrintable(compared.err));
+        }
+    }
+    QCOMPARE(WorkbenchProcess::fileBytes(path(QStringLiteral("instrument.json"))), m_instrument);
 }
 
 // Killed at a random moment of an import that changes node 19's record, the

@@ -1,72 +1,120 @@
 #include "app/session/CalibrationDiff.h"
 
+#include <QDomDocument>
 #include <QTextStream>
-#include <QXmlStreamReader>
+#include <new>
 
 #include "app/modules/StickFileReader.h"
 #include "data/LonCalibrationTypes.h"
+#include "records/CalibrationFileGuard.h"
 
 using namespace LonCalibrationTypes;
 
 namespace {
 
-// Deeper than any calibration document; a hostile file stops here.
-constexpr int kMaxDepth = 8;
+struct NodeKind
+{
+    QDomNode::NodeType type;
+    char const* words;
+};
+
+// What else the module may find between the values; each makes the file invalid.
+constexpr NodeKind kNodeKinds[] = {
+    {QDomNode::TextNode, "text"},
+    {QDomNode::CDATASectionNode, "a CDATA section"},
+    {QDomNode::ProcessingInstructionNode, "a processing instruction"},
+    {QDomNode::EntityReferenceNode, "an entity reference"},
+};
+
+QString kindOf(QDomNode const& node)
+{
+    for (NodeKind const& kind : kNodeKinds) {
+        if (node.nodeType() == kind.type)
+            return QString::fromLatin1(kind.words);
+    }
+    return QStringLiteral("a node of type %1").arg(int(node.nodeType()));
+}
+
+// Text from the file, short enough for a message.
+QString quoted(QString const& text)
+{
+    constexpr int kShown = 40;
+    return QStringLiteral("\"%1\"").arg(text.size() > kShown ? text.left(kShown) + QStringLiteral("...") : text);
+}
 
 } // namespace
 
+QString CalibrationDiff::nameOf(int parameter)
+{
+    QString const key = calibrationParameterKey(static_cast<CalibrationParameters>(parameter));
+    if (key.isEmpty() && parameter == VlfCurrentMaximum)
+        return QStringLiteral("VLF current maximum (empty key)");
+    return key;
+}
+
 bool CalibrationDiff::read(QString const& path, QMap<int, QString>* values, QString* error)
 {
-    QString text;
-    if (!StickFileReader::read(path, &text, error))
+    // A file near the reader's limit may not fit in a small memory: a refusal, not an abort.
+    try {
+        QString text;
+        if (!StickFileReader::read(path, &text, error))
+            return false;
+        return parse(text, path, values, error);
+    } catch (std::bad_alloc const&) {
+        *error = QStringLiteral("%1: not enough memory to read it").arg(path);
         return false;
-    return parse(text, path, values, error);
+    }
 }
 
 bool CalibrationDiff::parse(QString const& text, QString const& path, QMap<int, QString>* values, QString* error)
 {
-    auto refuse = [path, error](QString const& cause) {
-        *error = QStringLiteral("%1 is not a calibration document: %2").arg(path, cause);
+    auto refuse = [&path, error](QString const& cause) {
+        *error = QStringLiteral("%1: the module would refuse it: %2").arg(path, cause);
         return false;
     };
 
-    // The document element's "value" children, as the module reads them.
-    QXmlStreamReader reader(text);
-    reader.setNamespaceProcessing(false);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        QXmlStreamReader::TokenType const token = reader.readNext();
-        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
-            return refuse(QStringLiteral("it declares a document type"));
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-        if (token == QXmlStreamReader::Characters && depth == 1 && !reader.isWhitespace())
-            return refuse(QStringLiteral("text outside a value at line %1").arg(reader.lineNumber()));
-        if (token != QXmlStreamReader::StartElement)
+    // As the module reads a text from the stick: one byte order mark in front
+    // is dropped, then its guard judges the text before a document is built.
+    QString document = text;
+    if (document.startsWith(QChar(0xFEFF)))
+        document.remove(0, 1);
+    if (document.isEmpty())
+        return refuse(QStringLiteral("it is empty"));
+    QString cause;
+    if (CalibrationFileGuard::check(document, &cause) != CalibrationFileGuard::Verdict::Acceptable)
+        return refuse(cause);
+    QDomDocument dom;
+    int line = 0;
+    int column = 0;
+    if (!dom.setContent(document, false, &cause, &line, &column))
+        return refuse(QStringLiteral("not well-formed XML: %1 (line %2)").arg(cause, QString::number(line)));
+
+    // The document element's children, by the module's rules: comments pass,
+    // anything else is a "value" with a known key and a 32-bit whole number
+    // (its text, nested elements' text included). A later value of a key
+    // replaces the earlier one, as in a load.
+    for (QDomNode child = dom.documentElement().firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isComment())
             continue;
-        if (++depth > kMaxDepth)
-            return refuse(QStringLiteral("nested too deeply"));
-        if (depth != 2)
-            continue;
-        if (reader.name() != QLatin1String("value"))
-            return refuse(QStringLiteral("a <%1> element at line %2").arg(reader.name().toString()).arg(reader.lineNumber()));
-        QString const key = reader.attributes().value(QStringLiteral("key")).toString();
+        QString const where = QString::number(child.lineNumber());
+        QDomElement const element = child.toElement();
+        if (element.isNull())
+            return refuse(QStringLiteral("%1 between the values (line %2)").arg(kindOf(child), where));
+        if (element.tagName() != QLatin1String("value"))
+            return refuse(QStringLiteral("a <%1> element between the values (line %2)").arg(element.tagName(), where));
+        QString const key = element.attribute(QStringLiteral("key"));
         CalibrationParameters const parameter = calibrationParameterForKey(key);
         if (parameter == CalParamNone)
-            return refuse(QStringLiteral("unknown key \"%1\" at line %2").arg(key).arg(reader.lineNumber()));
-        QString const value = reader.readElementText().trimmed();
-        --depth;
-        bool number = false;
-        value.toInt(&number, 10);
-        if (!number)
-            return refuse(QStringLiteral("\"%1\" is not a whole number at line %2").arg(value).arg(reader.lineNumber()));
-        // A later value of the same key replaces the earlier one, as in a load.
-        values->insert(parameter, QString::number(value.toInt()));
+            return refuse(QStringLiteral("unknown key %1 (line %2)").arg(quoted(key), where));
+        QString const number = element.text();
+        bool converted = false;
+        int const value = number.toInt(&converted, 10);
+        if (number.isEmpty())
+            return refuse(QStringLiteral("an empty value (line %1)").arg(where));
+        if (!converted)
+            return refuse(QStringLiteral("%1 is not a whole number of 32 bits (line %2)").arg(quoted(number), where));
+        values->insert(parameter, QString::number(value));
     }
-    if (reader.hasError())
-        return refuse(reader.errorString());
-    if (values->isEmpty() && text.trimmed().isEmpty())
-        return refuse(QStringLiteral("it is empty"));
     return true;
 }
 
@@ -74,13 +122,23 @@ int CalibrationDiff::compare(QString const& first, QString const& second, QTextS
 {
     QMap<int, QString> a;
     QMap<int, QString> b;
-    if (!read(first, &a, error) || !read(second, &b, error))
+    QString firstError;
+    QString secondError;
+    bool const firstRead = read(first, &a, &firstError);
+    bool const secondRead = read(second, &b, &secondError);
+    if (!firstRead || !secondRead) {
+        QStringList causes;
+        if (!firstRead)
+            causes << firstError;
+        if (!secondRead)
+            causes << secondError;
+        *error = causes.join(QStringLiteral("; "));
         return Unreadable;
+    }
     QList<int> const all = allKeys(a, b);
     QList<int> const changed = changedKeys(a, b);
     for (int const parameter : changed)
-        out << calibrationParameterKey(static_cast<CalibrationParameters>(parameter)) << ": " << valueOf(a, parameter)
-            << " -> " << valueOf(b, parameter) << '\n';
+        out << nameOf(parameter) << ": " << valueOf(a, parameter) << " -> " << valueOf(b, parameter) << '\n';
     int const differences = changed.size();
     out << (differences == 0 ? QStringLiteral("the same values (%1)").arg(all.size())
                              : QStringLiteral("%1 of %2 values differ").arg(differences).arg(all.size()))

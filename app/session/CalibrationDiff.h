@@ -7,8 +7,10 @@
 class QTextStream;
 
 // Compares two calibration documents value by value: every document the
-// module writes or loads, whatever its layout, encoding or order. The exit
-// status says whether they hold the same values.
+// module writes or loads, whatever its layout, encoding or order. A document
+// is read by the module's own rules, so one the module would refuse is
+// unreadable here too, with the cause. The exit status says whether they hold
+// the same values.
 class CalibrationDiff
 {
 public:
@@ -21,7 +23,12 @@ public:
 
     // Prints every key that differs or is in one document only, in ascending
     // parameter order, as "KEY: A -> B" ("-" where a document has none).
+    // Unreadable: *error names each document that cannot be read, and why.
     static int compare(QString const& first, QString const& second, QTextStream& out, QString* error);
+
+    // A parameter as the workbench's messages name it: its export key, and a
+    // readable name for the value the module exports under an empty key.
+    static QString nameOf(int parameter);
 
     // A value as a comparison shows it: "-" where the document has none.
     static QString valueOf(QMap<int, QString> const& values, int parameter)
@@ -47,7 +54,8 @@ public:
         return changed;
     }
 
-    // The values of a document by parameter number; false with the cause.
+    // The values of a document by parameter number, as the module loads them;
+    // false with the cause.
     static bool read(QString const& path, QMap<int, QString>* values, QString* error);
     // The same for a text in memory; path only names it in the error.
     static bool parse(QString const& text, QString const& path, QMap<int, QString>* values, QString* error);
