@@ -1,8 +1,10 @@
 // The workbench's files under ordinary faults: a full disk, a file system that
 // turns read-only, a folder or a FIFO where a file belongs, a second process,
 // a malformed node memory file, an instrument that does not answer in full,
-// stick files in other encodings, and a run killed half-way. Whatever happens,
-// every file holds its old or its new state, and the run says which failed.
+// stick files in other encodings or too large for the memory left, documents
+// the module would refuse, what a run says it wrote, and a run killed half-way.
+// Whatever happens, every file holds its old or its new state, and the run
+// says which failed.
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -133,8 +135,12 @@ private slots:
     void setChecksBeforeWritingAndLeavesCalibrationOff();
     void stickFilesAreDecodedLikeAStickReader_data();
     void stickFilesAreDecodedLikeAStickReader();
+    void stickFilesAreReadWithinBoundedMemory_data();
+    void stickFilesAreReadWithinBoundedMemory();
     void diffJudgesADocumentAsTheImportDoes_data();
     void diffJudgesADocumentAsTheImportDoes();
+    void messagesSayWhatTheNodesTook_data();
+    void messagesSayWhatTheNodesTook();
     void killedImportLeavesOldOrNewMemory();
 
 private:
@@ -145,6 +151,8 @@ private:
     bool mountSmallFileSystem(QString const& folder, int kilobytes);
     // Fills the file system of `folder` up to its last byte.
     void fill(QString const& folder);
+    // A run with the program's address space limited to `megabytes`.
+    Result runWithMemoryLimit(int megabytes, QStringList const& arguments) const;
 
     QScopedPointer<QTemporaryDir> m_dir;
     QScopedPointer<WorkbenchProcess> m_bench;
@@ -799,6 +807,76 @@ void tst_WorkbenchFiles::stickFilesAreDecodedLikeAStickReader()
     QVERIFY2((status == 0 ? result.out : result.err).contains(message), qPrintable(result.out + result.err));
 }
 
+Result tst_WorkbenchFiles::runWithMemoryLimit(int megabytes, QStringList const& arguments) const
+{
+    QProcess process;
+    process.setProcessEnvironment(m_bench->environment());
+    QString const script = QStringLiteral("ulimit -v %1; exec \"$0\" \"$@\"").arg(megabytes * 1024);
+    process.start(QStringLiteral("/bin/sh"),
+        QStringList{QStringLiteral("-c"), script, WorkbenchProcess::program()} + m_bench->withFiles(arguments));
+    Result result;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+// A stick file as large as the reader takes, read with a little more memory
+// than a run with a small file needs: one text of it fits, or the run says
+// that it does not; it never aborts.
+void tst_WorkbenchFiles::stickFilesAreReadWithinBoundedMemory_data()
+{
+    QTest::addColumn<int>("headroom"); // megabytes above what a run with a small file needs
+    QTest::addColumn<QString>("message");
+
+    // Its text (32 MB) fits, not the file's bytes beside it as well: the
+    // module has the text and refuses it for its size.
+    QTest::newRow("room-for-its-text") << 40 << QStringLiteral("large.xml: the module says \"Invalid file\"");
+    QTest::newRow("no-room-for-its-text")
+        << 8 << QStringLiteral("large.xml does not fit in the memory left to read it");
+}
+
+void tst_WorkbenchFiles::stickFilesAreReadWithinBoundedMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than any limit here leaves");
+#endif
+    QFETCH(int, headroom);
+    QFETCH(QString, message);
+    QStringList const small{QStringLiteral("--import"), path(QStringLiteral("start.xml")), QStringLiteral("--confirm"),
+        QStringLiteral("none")};
+    // The least limit a run with a small file passes under, to 2 MB.
+    int passes = 4096;
+    if (runWithMemoryLimit(passes, small).status != 0)
+        QSKIP("the workbench does not run under a memory limit here");
+    int fails = 16;
+    while (passes - fails > 2) {
+        int const middle = (passes + fails) / 2;
+        (runWithMemoryLimit(middle, small).status == 0 ? passes : fails) = middle;
+    }
+
+    // The reader's limit (16 MB), with a line end after the document.
+    QByteArray const start = WorkbenchProcess::fileBytes(path(QStringLiteral("start.xml")));
+    int const end = start.lastIndexOf("</calibration>");
+    QVERIFY(end > 0);
+    int const padding = 16 * 1024 * 1024 - start.size() - 16;
+    QVERIFY(writeBytes(path(QStringLiteral("large.xml")),
+        start.left(end) + "<!--" + QByteArray(padding, 'x') + "-->" + start.mid(end).trimmed() + '\n'));
+
+    QStringList const large{QStringLiteral("--import"), path(QStringLiteral("large.xml")), QStringLiteral("--confirm"),
+        QStringLiteral("all")};
+    Result const result = runWithMemoryLimit(passes + headroom, large);
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QCOMPARE(WorkbenchProcess::fileBytes(path(QStringLiteral("instrument.json"))), m_instrument);
+    QVERIFY(logKeptWhole(m_log, WorkbenchProcess::fileBytes(path(QStringLiteral("service.log")))));
+}
+
 // --diff reads a document exactly when the module loads it, and says of each
 // file the module would refuse why.
 void tst_WorkbenchFiles::diffJudgesADocumentAsTheImportDoes_data()
@@ -866,6 +944,73 @@ void tst_WorkbenchFiles::diffJudgesADocumentAsTheImportDoes()
         }
     }
     QCOMPARE(WorkbenchProcess::fileBytes(path(QStringLiteral("instrument.json"))), m_instrument);
+}
+
+// What --import and --set say is what happened on the bus and in the nodes:
+// "written" only where a write changed a node.
+void tst_WorkbenchFiles::messagesSayWhatTheNodesTook_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QByteArray>("document"); // @doc.xml, when not empty
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("written"); // the node memory changed
+
+    QStringList const importAll{
+        QStringLiteral("--import"), QStringLiteral("@doc.xml"), QStringLiteral("--confirm"), QStringLiteral("all")};
+    QString const full = QStringLiteral("nt3-full");
+    // The module loads the later of two values of a key, and the node takes it.
+    QTest::newRow("same-key-twice")
+        << full
+        << QByteArray(
+               R"(<calibration><value key="U-mains Gain">-2</value><value key="U-mains Gain">7</value></calibration>)")
+        << importAll << 0 << QStringLiteral("Confirm: HPSU.U-mains Gain: from -2 to 7") << true;
+    // Read only: counted as loaded, never offered, so neither written nor refused.
+    QTest::newRow("read-only-value-of-the-empty-key")
+        << full << QByteArray(R"(<calibration><value key="">12001</value></calibration>)") << importAll << 0
+        << QStringLiteral("not loaded, the module offers no write for it: VLF current maximum (empty key) = 12001 "
+                          "(keeps 12000)")
+        << false;
+    QTest::newRow("set-a-flag-beyond-one")
+        << full << QByteArray() << QStringList{QStringLiteral("--set"), QStringLiteral("Enable Comp.=2")} << 1
+        << QStringLiteral("the module sent the node its record unchanged, nothing written; the node holds 1") << false;
+    QTest::newRow("set-a-read-only-value")
+        << QStringLiteral("nt3-hvdc-hw7") << QByteArray()
+        << QStringList{QStringLiteral("--set"), QStringLiteral("Cascade=5")} << 1
+        << QStringLiteral("the module offers no write for Cascade on this instrument, nothing sent; the node holds 80")
+        << false;
+    QTest::newRow("set-a-value-not-held")
+        << full << QByteArray() << QStringList{QStringLiteral("--set"), QStringLiteral("Cascade=5")} << 1
+        << QStringLiteral("'Cascade' is not held by this instrument (nt3-full), nothing written") << false;
+}
+
+void tst_WorkbenchFiles::messagesSayWhatTheNodesTook()
+{
+    QFETCH(QString, profile);
+    QFETCH(QByteArray, document);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QFETCH(bool, written);
+
+    QString const instrument = path(QStringLiteral("instrument-%1.json").arg(profile));
+    QStringList const files{QStringLiteral("--profile"), profile, QStringLiteral("--instrument"), instrument};
+    Result const made
+        = m_bench->run(files + QStringList{QStringLiteral("--export"), path(QStringLiteral("found.xml"))});
+    QVERIFY2(made.status == 0, qPrintable(made.err));
+    QByteArray const before = WorkbenchProcess::fileBytes(instrument);
+    if (!document.isEmpty())
+        QVERIFY(writeBytes(path(QStringLiteral("doc.xml")), document));
+    for (QString& argument : arguments) {
+        if (argument.startsWith(QLatin1Char('@')))
+            argument = path(argument.mid(1));
+    }
+
+    Result const result = m_bench->run(files + arguments);
+    QCOMPARE(result.status, status);
+    QVERIFY2((status == 0 ? result.out : result.err).contains(message), qPrintable(result.out + result.err));
+    QCOMPARE(WorkbenchProcess::fileBytes(instrument) != before, written);
 }
 
 // Killed at a random moment of an import that changes node 19's record, the

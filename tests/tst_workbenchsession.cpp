@@ -117,6 +117,7 @@ private slots:
 
     void twoSetsAreJournalledAndReported();
     void revertBringsTheExportBackExactly();
+    void revertSaysWhatItCouldNotRestoreExactly();
     void aKilledRunLeavesTheJournalOfItsWrites();
     void everyChangeOpensTheSessionFirst();
     void aRefusedWriteIsJournalledAndShownAsRefused();
@@ -244,6 +245,32 @@ void tst_WorkbenchSession::revertBringsTheExportBackExactly()
     QVERIFY(reverts.last().contains(QStringLiteral("done")));
     QVERIFY(result.out.contains(
         QStringLiteral("Confirm: HHVS.%1: from %2 to %3").arg(kOffset).arg(offset.toInt() + 1).arg(offset)));
+}
+
+// A counter the node counted between two of the steps the module shows it in
+// (7895 surges, shown as 789 tens) comes back as a whole step; the revert says
+// so, and which value and record it was.
+void tst_WorkbenchSession::revertSaysWhatItCouldNotRestoreExactly()
+{
+    QString offset;
+    QString gain;
+    exportFound(&offset, &gain);
+    QString const instrument = path(QStringLiteral("instrument.json"));
+    QByteArray memory = WorkbenchProcess::fileBytes(instrument);
+    QVERIFY(memory.contains("\"30341ed202300078\""));
+    memory.replace("\"30341ed202300078\"", "\"30341ed702300078\"");
+    QFile file(instrument);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(memory) == memory.size());
+    file.close();
+
+    Run const result
+        = run({QStringLiteral("--set"), QStringLiteral("Surge Counter 8 kV=790"), QStringLiteral("--revert")});
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    QVERIFY2(
+        result.out.contains(QStringLiteral("reverted to the 54 values found, not exactly: Surge Counter 8 kV: "
+                                           "HSUR (node 20) NV 0x1479 held 30341ed702300078, holds 30341ed202300078")),
+        qPrintable(result.out));
+    QVERIFY(WorkbenchProcess::fileBytes(instrument).contains("\"30341ed202300078\""));
 }
 
 void tst_WorkbenchSession::aKilledRunLeavesTheJournalOfItsWrites()

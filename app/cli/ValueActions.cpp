@@ -5,18 +5,87 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
-#include <QHash>
 #include <QTextStream>
+#include <algorithm>
+#include <functional>
 
 #include "app/HostEnvironment.h"
 #include "app/cli/RunSteps.h"
 #include "app/modules/StickModule.h"
+#include "app/session/CalibrationDiff.h"
 #include "data/LonCalibrationTypes.h"
+#include "host/LoggingCtrl.h"
+#include "host/LonStrings.h"
 #include "host/NVData.h"
+#include "sim/LonSimulator.h"
+
+namespace {
+
+bool isBlank(QString const& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+// The load prompts the module writes to the service log while load runs.
+template <typename Load> auto collectPrompts(QStringList* prompts, Load const& load)
+{
+    QMetaObject::Connection const connection
+        = QObject::connect(getLogger(), &LoggingCtrl::serviceLogged, [prompts](QString const& line) {
+              if (line.contains(QLatin1String(": from ")))
+                  *prompts << line;
+          });
+    auto const outcome = load();
+    QObject::disconnect(connection);
+    return outcome;
+}
+
+// The module's prompt for a value: "NODE.NAME: from BEFORE to AFTER".
+bool offered(QStringList const& prompts, int parameter, QString const& before, QString const& after)
+{
+    QString const name = LonCalibrationTypes::calibrationParameterName(
+        static_cast<LonCalibrationTypes::CalibrationParameters>(parameter));
+    QString const prompt = QStringLiteral(".%1: from %2 to %3").arg(name, before, after);
+    return std::any_of(
+        prompts.cbegin(), prompts.cend(), [&prompt](QString const& line) { return line.endsWith(prompt); });
+}
+
+// The values a load wrote to a node, by the prompts it confirmed:
+// "Confirm: NODE.NAME: from A to B".
+QStringList writtenTo(QStringList const& answers, unsigned char node)
+{
+    QString const prefix = QStringLiteral("Confirm: %1.").arg(LonStrings::getNodeName(node));
+    QStringList names;
+    for (QString const& answer : answers) {
+        int const from = answer.lastIndexOf(QLatin1String(": from "));
+        if (answer.startsWith(prefix) && from > prefix.size())
+            names << answer.mid(prefix.size(), from - prefix.size());
+    }
+    return names;
+}
+
+QString recordName(unsigned short pollId)
+{
+    unsigned char const node = static_cast<unsigned char>(pollId >> 8);
+    return QStringLiteral("%1 (node %2) NV 0x%3")
+        .arg(LonStrings::getNodeName(node), QString::number(node),
+            QStringLiteral("%1").arg(pollId, 4, 16, QLatin1Char('0')).toUpper());
+}
+
+} // namespace
 
 ValueActions::ValueActions(RunSteps& steps)
     : m_steps(steps)
-{ }
+{
+    if (!m_steps.hasHost())
+        return;
+    m_sessionOpened = QObject::connect(
+        &m_steps.host().session(), &CalibrationSession::opened, [this] { m_asFound = nodeMemory(); });
+}
+
+ValueActions::~ValueActions()
+{
+    QObject::disconnect(m_sessionOpened);
+}
 
 bool ValueActions::loadFromStick(QString const& file, bool confirmAll)
 {
@@ -41,24 +110,37 @@ bool ValueActions::exportTo(QString const& path)
 
 bool ValueActions::importFrom(QString const& path, bool confirmAll, bool fromInfo)
 {
+    // The file is read to refuse it before anything happens, then let go: a
+    // file may be as large as the reader takes, and no text of it is held while
+    // the window works. It is read again to be handed over (the stick module
+    // reads it itself in the Info window's way) and for the read-back.
     QString text;
     QString error;
     if (!StickModule::readFile(path, &text, &error))
         return m_steps.fail(error);
-    if (text.trimmed().isEmpty())
+    if (isBlank(text))
         return m_steps.fail(QStringLiteral("%1 is empty, not a calibration file").arg(path));
+    text.clear();
     // Every change is in the service log, or none is made.
     if (confirmAll && !m_steps.host().checkServiceLog())
         return m_steps.fail(m_steps.host().errorString());
     if (!m_steps.refreshValues() || (fromInfo && !m_steps.switchCalibrationOn()) || !m_steps.openSession())
         return false;
+    QMap<int, QString> const before = valuesNow();
 
-    QString summary;
-    std::function<bool()> start;
+    std::function<bool()> start = [this, &path, &error] {
+        QString handed;
+        return StickModule::readFile(path, &handed, &error) && m_steps.host().stick().handOver(handed);
+    };
     if (fromInfo)
         start = [this, &path] { return m_steps.loadThroughInfo(path); };
-    switch (m_steps.runImport(text, confirmAll, &summary, start)) {
+    QString summary;
+    QStringList prompts;
+    auto const outcome = collectPrompts(&prompts, [&] { return m_steps.runImport(text, confirmAll, &summary, start); });
+    switch (outcome) {
     case StickLoad::Outcome::NoDialog:
+        if (!error.isEmpty())
+            return m_steps.fail(error);
         if (!m_steps.error().isEmpty())
             return false;
         return m_steps.fail(QStringLiteral("%1 is not a calibration file (the module refused it)").arg(path));
@@ -70,32 +152,47 @@ bool ValueActions::importFrom(QString const& path, bool confirmAll, bool fromInf
     case StickLoad::Outcome::Loaded:
         break;
     }
-    if (!m_steps.checkWrites() || (confirmAll && !checkTaken(text)))
+    if (!m_steps.checkWrites())
         return false;
+    if (confirmAll) {
+        if (!StickModule::readFile(path, &text, &error))
+            return m_steps.fail(error);
+        if (!checkTaken(path, text, before, prompts))
+            return false;
+    }
     m_steps.out() << "loaded " << path << '\n';
     return true;
 }
 
-bool ValueActions::checkTaken(QString const& text)
+bool ValueActions::checkTaken(
+    QString const& path, QString const& text, QMap<int, QString> const& before, QStringList const& prompts)
 {
     if (!m_steps.refreshValues())
         return false;
-    QDomDocument wanted;
-    QDomDocument held;
-    wanted.setContent(text);
-    held.setContent(m_steps.exportDocument());
-    QHash<QString, QString> current;
-    for (QDomElement row = held.documentElement().firstChildElement(QStringLiteral("value")); !row.isNull();
-         row = row.nextSiblingElement(QStringLiteral("value")))
-        current.insert(row.attribute(QStringLiteral("key")), row.text());
+    // What the module loaded: a later value of a key replaces the earlier one.
+    QMap<int, QString> wanted;
+    QString error;
+    if (!CalibrationDiff::parse(text, path, &wanted, &error))
+        return m_steps.fail(error);
+    QMap<int, QString> const held = valuesNow();
+
     QStringList refused;
-    for (QDomElement row = wanted.documentElement().firstChildElement(QStringLiteral("value")); !row.isNull();
-         row = row.nextSiblingElement(QStringLiteral("value"))) {
-        QString const key = row.attribute(QStringLiteral("key"));
-        auto const value = current.constFind(key);
-        if (value != current.constEnd() && value->toLongLong() != row.text().trimmed().toLongLong())
-            refused << QStringLiteral("%1 = %2 (holds %3)").arg(key, row.text().trimmed(), *value);
+    QStringList kept;
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        int const parameter = it.key();
+        auto const now = held.constFind(parameter);
+        // Values this instrument does not hold are passed over by the module too.
+        if (now == held.cend() || *now == it.value())
+            continue;
+        QString const name = CalibrationDiff::nameOf(parameter);
+        if (offered(prompts, parameter, before.value(parameter), it.value()))
+            refused << QStringLiteral("%1 = %2 (holds %3)").arg(name, it.value(), *now);
+        else
+            kept << QStringLiteral("%1 = %2 (keeps %3)").arg(name, it.value(), *now);
     }
+    // Read only on this instrument: the module loads it but offers no write.
+    if (!kept.isEmpty())
+        m_steps.out() << "not loaded, the module offers no write for it: " << kept.join(QStringLiteral("; ")) << '\n';
     if (!refused.isEmpty())
         return m_steps.fail(QStringLiteral("the node did not take it: %1").arg(refused.join(QStringLiteral("; "))));
     return true;
@@ -120,14 +217,13 @@ bool ValueActions::setValue(QString const& assignment)
         = LonCalibrationTypes::calibrationFieldRange(parameter, NVData::m_NetworkType);
     if (!LonCalibrationTypes::fitsField(parameter, NVData::m_NetworkType, wanted))
         return m_steps.fail(QStringLiteral("cannot set '%1': out of its range %2 to %3, nothing written")
-                                .arg(assignment)
-                                .arg(range.minimum)
-                                .arg(range.maximum));
+                                .arg(assignment, QString::number(range.minimum), QString::number(range.maximum)));
     if (!m_steps.host().checkServiceLog())
         return m_steps.fail(m_steps.host().errorString());
 
     if (!m_steps.refreshValues() || !m_steps.switchCalibrationOn())
         return false;
+    Memory const memoryBefore = nodeMemory();
 
     // The module's own load path routes the value to its node, exactly as a
     // one-value file from a stick.
@@ -135,12 +231,13 @@ bool ValueActions::setValue(QString const& assignment)
     switch (m_steps.runImport(oneValueDocument(key, QString::number(wanted)), true, &summary)) {
     case StickLoad::Outcome::NoDialog:
     case StickLoad::Outcome::Invalid:
-        return m_steps.fail(QStringLiteral("cannot set '%1': the module refused the value (%2)")
+        return m_steps.fail(QStringLiteral("cannot set '%1': the module refused the value (%2), nothing written")
                                 .arg(assignment, summary.isEmpty() ? QStringLiteral("no dialog") : summary));
     case StickLoad::Outcome::NothingToDo:
         if (summary.startsWith(QLatin1String("0 loaded")))
             return m_steps.fail(
-                QStringLiteral("'%1' is not held by this instrument (%2)").arg(key, m_steps.host().profile().name));
+                QStringLiteral("cannot set '%1': '%2' is not held by this instrument (%3), nothing written")
+                    .arg(assignment, key, m_steps.host().profile().name));
         break;
     case StickLoad::Outcome::Loaded:
         break;
@@ -149,14 +246,28 @@ bool ValueActions::setValue(QString const& assignment)
     // A write the node refused must not pass as set.
     if (!m_steps.checkWrites() || !m_steps.refreshValues())
         return false;
-    QString const stored = exportedValue(key);
-    if (stored.isEmpty() || stored.toLongLong() != wanted)
-        return m_steps.fail(QStringLiteral("the node did not take it: %1 = %2 written, the node holds %3")
-                                .arg(key)
-                                .arg(wanted)
-                                .arg(stored.isEmpty() ? QStringLiteral("nothing") : stored));
-    m_steps.out() << "set " << key << " = " << stored << '\n';
-    return true;
+    QString const stored = valuesNow().value(parameter);
+    QString const shown = QString::number(wanted);
+    if (stored == shown) {
+        m_steps.out() << "set " << key << " = " << stored
+                      << (nodeMemory() == memoryBefore ? " (the node held it already)" : "") << '\n';
+        return true;
+    }
+    QString const holds = stored.isEmpty() ? QStringLiteral("nothing") : stored;
+    // Say what went out: no write, a write that left the node's record as it
+    // was, or a write after which the node holds another value.
+    if (m_steps.host().lon().records(LonSimulator::Record::Send).isEmpty())
+        return m_steps.fail(
+            QStringLiteral("cannot set '%1': the module offers no write for %2 on this instrument, nothing sent; "
+                           "the node holds %3")
+                .arg(assignment, key, holds));
+    if (nodeMemory() == memoryBefore)
+        return m_steps.fail(
+            QStringLiteral("cannot set '%1': the module sent the node its record unchanged, nothing written; "
+                           "the node holds %2")
+                .arg(assignment, holds));
+    return m_steps.fail(QStringLiteral("the node did not take it: a write for %1 = %2 went out, the node holds %3")
+                            .arg(key, shown, holds));
 }
 
 bool ValueActions::revert()
@@ -169,8 +280,12 @@ bool ValueActions::revert()
     if (!m_steps.host().checkServiceLog())
         return m_steps.fail(m_steps.host().errorString());
     QString error;
-    if (!session.revertToAsFound(
-            m_steps.mainWindow(), &error, [this](QString const& line) { m_steps.out() << line << '\n'; }))
+    QStringList written;
+    auto const progress = [this, &written](QString const& line) {
+        m_steps.out() << line << '\n';
+        written << line;
+    };
+    if (!session.revertToAsFound(m_steps.mainWindow(), &error, progress))
         return m_steps.fail(QStringLiteral("revert to as-found: %1").arg(error));
     if (!m_steps.checkWrites() || !m_steps.refreshValues())
         return false;
@@ -178,11 +293,33 @@ bool ValueActions::revert()
     QMap<int, QString> const found = session.record().asFound;
     QStringList differing;
     for (int const parameter : SessionRecord::notAsFound(found, session.valuesNow()))
-        differing << SessionRecord::keyLabel(parameter);
+        differing << CalibrationDiff::nameOf(parameter);
     if (!differing.isEmpty())
         return m_steps.fail(QStringLiteral("revert to as-found: the nodes hold other values for %1")
                                 .arg(differing.join(QStringLiteral(", "))));
-    m_steps.out() << "reverted to the " << found.size() << " values found\n";
+
+    // The values are back, but a node's record may hold less than it did: the
+    // module writes a value in the steps it shows it in, so a counter found
+    // between two steps comes back rounded to one.
+    Memory const now = nodeMemory();
+    QList<unsigned short> ids = m_asFound.keys();
+    std::sort(ids.begin(), ids.end());
+    QStringList inexact;
+    for (unsigned short const id : qAsConst(ids)) {
+        if (now.value(id) == m_asFound.value(id))
+            continue;
+        QString const record = QStringLiteral("%1 held %2, holds %3")
+                                   .arg(recordName(id), QString::fromLatin1(m_asFound.value(id).toHex()),
+                                       QString::fromLatin1(now.value(id).toHex()));
+        QStringList const names = writtenTo(written, static_cast<unsigned char>(id >> 8));
+        inexact << (names.isEmpty() ? record : QStringLiteral("%1: %2").arg(names.join(QStringLiteral(", ")), record));
+    }
+    m_steps.out() << "reverted to the " << found.size() << " values found";
+    if (!inexact.isEmpty())
+        m_steps.out() << ", not exactly: " << inexact.join(QStringLiteral("; "))
+                      << "; the module writes back what it shows, so what a record held beyond that (a count "
+                         "between two of the steps it shows) comes back rounded";
+    m_steps.out() << '\n';
     return true;
 }
 
@@ -198,14 +335,19 @@ QString ValueActions::oneValueDocument(QString const& key, QString const& value)
     return document.toString();
 }
 
-QString ValueActions::exportedValue(QString const& key)
+QMap<int, QString> ValueActions::valuesNow()
 {
-    QDomDocument document;
-    document.setContent(m_steps.exportDocument());
-    for (QDomElement row = document.documentElement().firstChildElement(QStringLiteral("value")); !row.isNull();
-         row = row.nextSiblingElement(QStringLiteral("value"))) {
-        if (row.attribute(QStringLiteral("key")) == key)
-            return row.text();
-    }
-    return QString();
+    QMap<int, QString> values;
+    QString error;
+    CalibrationDiff::parse(m_steps.exportDocument(), QStringLiteral("the module's export"), &values, &error);
+    return values;
+}
+
+ValueActions::Memory ValueActions::nodeMemory() const
+{
+    Memory memory;
+    LonSimulator& lon = m_steps.host().lon();
+    for (unsigned short const id : m_steps.host().profile().variables.keys())
+        memory.insert(id, lon.memory(id));
+    return memory;
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+#include <QMap>
+#include <QMetaObject>
 #include <QString>
+#include <QStringList>
 
 class RunSteps;
 
@@ -10,6 +15,9 @@ class ValueActions
 {
 public:
     explicit ValueActions(RunSteps& steps);
+    ~ValueActions();
+    ValueActions(ValueActions const&) = delete;
+    ValueActions& operator=(ValueActions const&) = delete;
 
     bool exportTo(QString const& path);
     // Through the stick module directly, or (fromInfo) as a person does: the
@@ -22,11 +30,21 @@ public:
     bool revert();
 
 private:
-    // After a load with every prompt confirmed: the nodes hold what the text says.
-    bool checkTaken(QString const& text);
-    // The value the module holds under the export key; empty when none.
-    QString exportedValue(QString const& key);
+    using Memory = QHash<unsigned short, QByteArray>;
+
+    // After a load with every prompt confirmed: the nodes hold what the module
+    // loaded from the text and offered (before: the values held before the
+    // load; prompts: the load prompts the module logged).
+    bool checkTaken(
+        QString const& path, QString const& text, QMap<int, QString> const& before, QStringList const& prompts);
+    // The values the module exports now, by parameter.
+    QMap<int, QString> valuesNow();
+    // Every node record of the instrument, by poll identifier.
+    Memory nodeMemory() const;
     static QString oneValueDocument(QString const& key, QString const& value);
 
     RunSteps& m_steps;
+    // The node records when the calibration session opened: what a revert restores.
+    Memory m_asFound;
+    QMetaObject::Connection m_sessionOpened;
 };
