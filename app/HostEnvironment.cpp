@@ -388,6 +388,10 @@ void HostEnvironment::refuseWrites(QString const& message, QString const& until)
     LonSimulator::Faults faults = m_lon.faults();
     faults.failWrites = true;
     m_lon.setFaults(faults);
+    // A set point or a measurement's start changes the instrument as much as a write.
+    QString const reason = QStringLiteral("the instrument takes no changes until %1").arg(until);
+    m_dcSource.setRefusal(reason);
+    m_isoStart.setRefusal(reason);
     reportFileFailure(QStringLiteral("%1; the instrument takes no changes until %2").arg(message, until));
 }
 

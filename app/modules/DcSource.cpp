@@ -31,6 +31,11 @@ bool DcSource::isHvReady() const
 
 void DcSource::setNominal(unsigned int voltage, unsigned int current)
 {
+    if (!m_refusal.isEmpty()) {
+        m_journal->record(QStringLiteral("dc-callback: refused U=%1 I=%2: %3")
+                              .arg(QString::number(voltage), QString::number(current), m_refusal));
+        return;
+    }
     m_nominalVoltage = voltage * kNominalUnitsPerSetPointUnit;
     m_nominalCurrent = current;
     // The raw numbers as the module sent them, then what they mean.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "module/ILonCalibrationDCCallback.h"
 
 class ModuleJournal;
@@ -20,10 +22,14 @@ public:
     bool isHvReady() const override;
 
     unsigned int nominalCurrent() const { return m_nominalCurrent; }
+    // Without its audit trail the instrument takes no set point: each one is
+    // journalled as refused, with the reason. Empty: set points are taken.
+    void setRefusal(QString const& reason) { m_refusal = reason; }
 
 private:
     StateMachine* m_stateMachine;
     ModuleJournal* m_journal;
     unsigned int m_nominalVoltage = 0; // units of 10 V
     unsigned int m_nominalCurrent = 0;
+    QString m_refusal;
 };

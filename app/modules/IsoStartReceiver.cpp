@@ -13,6 +13,10 @@ IsoStartReceiver::~IsoStartReceiver() = default;
 
 void IsoStartReceiver::startMeasurement()
 {
+    if (!m_refusal.isEmpty()) {
+        m_journal->record(QStringLiteral("iso start refused: %1").arg(m_refusal));
+        return;
+    }
     ++m_starts;
     m_journal->record(QStringLiteral("iso start"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class ModuleJournal;
 
@@ -18,6 +19,9 @@ public:
     ~IsoStartReceiver() override;
 
     int starts() const { return m_starts; }
+    // Without its audit trail the instrument starts no measurement: each
+    // start is journalled as refused, with the reason. Empty: starts are taken.
+    void setRefusal(QString const& reason) { m_refusal = reason; }
 
 public slots:
     void startMeasurement();
@@ -25,4 +29,5 @@ public slots:
 private:
     ModuleJournal* m_journal;
     int m_starts = 0;
+    QString m_refusal;
 };
