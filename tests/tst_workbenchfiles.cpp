@@ -56,28 +56,6 @@ bool logKeptWhole(QByteArray const& before, QByteArray const& after)
     return after.startsWith(before) && (after.isEmpty() || after.endsWith('\n'));
 }
 
-// As a user's shell leaves the program: a file size limit, and its signal
-// (SIGXFSZ, which ends a process by default) not ignored.
-Result runUnderFileSizeLimit(WorkbenchProcess const& bench, int kilobytes, QStringList const& arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(bench.environment());
-    process.start(QStringLiteral("/bin/bash"),
-        QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -f %1; exec \"$0\" \"$@\"").arg(kilobytes),
-            WorkbenchProcess::program()}
-            + bench.withFiles(arguments));
-    Result result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
-
 // Files a commit leaves when it fails half-way (QSaveFile's temporary names).
 QStringList leftovers(QString const& folder)
 {
@@ -348,7 +326,7 @@ void tst_WorkbenchFiles::fullDiskLeavesNoPartialOutput()
     QVERIFY(QDir().mkpath(QFileInfo(path(file)).absolutePath()));
     QVERIFY(writeBytes(path(file), old));
 
-    Result const result = runUnderFileSizeLimit(*m_bench, 1, arguments);
+    Result const result = m_bench->runWithFileSizeLimit(1, arguments);
     QCOMPARE(result.status, 1);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
     if (cause)
@@ -809,21 +787,7 @@ void tst_WorkbenchFiles::stickFilesAreDecodedLikeAStickReader()
 
 Result tst_WorkbenchFiles::runWithMemoryLimit(int megabytes, QStringList const& arguments) const
 {
-    QProcess process;
-    process.setProcessEnvironment(m_bench->environment());
-    QString const script = QStringLiteral("ulimit -v %1; exec \"$0\" \"$@\"").arg(megabytes * 1024);
-    process.start(QStringLiteral("/bin/sh"),
-        QStringList{QStringLiteral("-c"), script, WorkbenchProcess::program()} + m_bench->withFiles(arguments));
-    Result result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return m_bench->runWithLimit(QStringLiteral("-v %1").arg(megabytes * 1024), arguments);
 }
 
 // A stick file as large as the reader takes, read with a little more memory

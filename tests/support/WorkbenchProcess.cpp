@@ -11,7 +11,9 @@ constexpr int kRunTimeoutMs = 30000;
 
 } // namespace
 
-WorkbenchProcess::WorkbenchProcess(QString const& folder) : m_folder(folder) {}
+WorkbenchProcess::WorkbenchProcess(QString const& folder)
+    : m_folder(folder)
+{ }
 
 QByteArray WorkbenchProcess::fileBytes(QString const& path)
 {
@@ -48,8 +50,8 @@ QStringList WorkbenchProcess::withFiles(QStringList const& arguments) const
         char const* option;
         char const* file;
     };
-    static Default const kDefaults[] = {
-        {"--instrument", "instrument.json"}, {"--config", "config.ini"}, {"--log", "service.log"}};
+    static Default const kDefaults[]
+        = {{"--instrument", "instrument.json"}, {"--config", "config.ini"}, {"--log", "service.log"}};
     for (Default const& file : kDefaults) {
         if (!arguments.contains(QLatin1String(file.option)))
             all << QLatin1String(file.option) << path(QLatin1String(file.file));
@@ -104,10 +106,17 @@ WorkbenchProcess::Result WorkbenchProcess::run(QStringList const& arguments) con
 
 WorkbenchProcess::Result WorkbenchProcess::runWithFileSizeLimit(int kilobytes, QStringList const& arguments) const
 {
-    // Ignored, the signal of an oversized write turns into a failed write (EFBIG).
-    QString const script = QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"").arg(kilobytes);
+    return runWithLimit(QStringLiteral("-f %1").arg(kilobytes), arguments);
+}
+
+WorkbenchProcess::Result WorkbenchProcess::runWithLimit(QString const& limit, QStringList const& arguments) const
+{
+    // The shell leaves the signals as they are: the program must cope with an
+    // oversized write (SIGXFSZ) itself.
+    QString const script = QStringLiteral("ulimit %1; exec \"$0\" \"$@\"").arg(limit);
     QProcess process;
     process.setProcessEnvironment(environment());
-    process.start(QStringLiteral("/bin/bash"), QStringList{QStringLiteral("-c"), script, program()} + withFiles(arguments));
+    process.start(
+        QStringLiteral("/bin/bash"), QStringList{QStringLiteral("-c"), script, program()} + withFiles(arguments));
     return finish(process, arguments);
 }

@@ -29,6 +29,8 @@ public:
     // As run(), with the size of every file the program writes limited to
     // `kilobytes`: a full disk for each of its files.
     Result runWithFileSizeLimit(int kilobytes, QStringList const& arguments) const;
+    // As run(), under a limit of the shell's ulimit, e.g. "-v 65536" (memory, KB).
+    Result runWithLimit(QString const& limit, QStringList const& arguments) const;
 
     static QString program();
     // What a run wrote: the bytes of a file (empty when it cannot be read), and
