@@ -234,6 +234,25 @@ int inkIn(QImage const& page, double dotsPerMm, QRectF const& mm)
     return ink;
 }
 
+// A print service and the system service that copies prints from its folder
+// to a stick folder; linked, the system asks the print service for the file
+// of a document.
+struct PrintToStick
+{
+    PrintToStick(QString const& folder, QString const& stick, bool linked)
+    {
+        print.setCurrentPrinterName(IPrint::pdfTarnel);
+        print.setOutputDirectory(folder);
+        system.setFileDirectory(folder);
+        system.setStickDirectory(stick);
+        if (linked)
+            system.setPrintService(&print);
+    }
+
+    PrintService print;
+    SystemService system;
+};
+
 } // namespace
 
 // Target of the state machine's hooks, named the way a module names its own.
@@ -1445,12 +1464,9 @@ void tst_HostServices::systemFindsThePrintUnderItsDocumentName()
 {
     QString const folder = m_dir->filePath(QStringLiteral("print"));
     QString const stick = m_dir->filePath(QStringLiteral("stick"));
-    PrintService print;
-    print.setCurrentPrinterName(IPrint::pdfTarnel);
-    print.setOutputDirectory(folder);
-    SystemService system;
-    system.setFileDirectory(folder);
-    system.setStickDirectory(stick);
+    PrintToStick bench(folder, stick, false);
+    PrintService& print = bench.print;
+    SystemService& system = bench.system;
     QSignalSpy failed(&system, &SystemService::handlingFailed);
 
     RecordingResponse response(&print);
@@ -1542,13 +1558,9 @@ void tst_HostServices::printOfALongDocumentName()
     QFETCH(QString, fileName);
     QString const folder = m_dir->filePath(QStringLiteral("print"));
     QString const stick = m_dir->filePath(QStringLiteral("stick"));
-    PrintService print;
-    print.setCurrentPrinterName(IPrint::pdfTarnel);
-    print.setOutputDirectory(folder);
-    SystemService system;
-    system.setFileDirectory(folder);
-    system.setStickDirectory(stick);
-    system.setPrintService(&print);
+    PrintToStick bench(folder, stick, true);
+    PrintService& print = bench.print;
+    SystemService& system = bench.system;
     RecordingResponse response(&print);
     response.form = sampleForm();
     response.onFinished = [&system](QString const& document) { system.handleFiles({document + ".pdf"}, true); };
@@ -1578,13 +1590,9 @@ void tst_HostServices::systemReplacesTheStickCopyWithTheNewestPrint()
 {
     QString const folder = m_dir->filePath(QStringLiteral("print"));
     QString const stick = m_dir->filePath(QStringLiteral("stick"));
-    PrintService print;
-    print.setCurrentPrinterName(IPrint::pdfTarnel);
-    print.setOutputDirectory(folder);
-    SystemService system;
-    system.setFileDirectory(folder);
-    system.setStickDirectory(stick);
-    system.setPrintService(&print);
+    PrintToStick bench(folder, stick, true);
+    PrintService& print = bench.print;
+    SystemService& system = bench.system;
     RecordingResponse response(&print);
     response.onFinished = [&system](QString const& document) { system.handleFiles({document + ".pdf"}, true); };
     PrintRequest request;
