@@ -11,8 +11,9 @@
 // variable of the profile must have the profile's length: a file that breaks
 // any of this is another instrument's or damaged, and is refused rather than
 // mixed in. Variables the profile does not have are passed over (files of
-// earlier versions also kept the commands the module sent); a variable the
-// file lacks keeps its value (a profile may have gained one since).
+// earlier versions also kept the commands the module sent); a file that
+// lacks a variable of the profile, or names one twice, is refused when the
+// simulator loads it.
 class NodeMemoryFile
 {
 public:
