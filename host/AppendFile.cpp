@@ -49,7 +49,7 @@ QString AppendFile::createNew(QString const& path, bool* taken)
 
 // An open descriptor for appending to the regular file at path, or -1 and the
 // cause. O_NONBLOCK keeps a FIFO from blocking the open; it is refused after.
-int AppendFile::open(QString const& path, QString* cause)
+int AppendFile::open(QString const& path, QString* cause, Links links)
 {
     QFileInfo const info(path);
     QString const folder = info.absolutePath();
@@ -66,7 +66,8 @@ int AppendFile::open(QString const& path, QString* cause)
         *cause = QStringLiteral("it is not a regular file");
         return -1;
     }
-    int const flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int const flags
+        = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
     int const fd = ::open(QFile::encodeName(path).constData(), flags, 0666);
     if (fd < 0) {
         *cause = errnoText(errno);
@@ -99,10 +100,10 @@ QString AppendFile::roomFor(int fd, QString const& path)
 
 // Appends the line whole and syncs it, or cuts the file back to where the
 // line began: the log never holds half a line.
-QString AppendFile::appendLine(QString const& path, QByteArray const& line)
+QString AppendFile::appendLine(QString const& path, QByteArray const& line, Links links)
 {
     QString cause;
-    int const fd = open(path, &cause);
+    int const fd = open(path, &cause, links);
     if (fd < 0)
         return cause;
 

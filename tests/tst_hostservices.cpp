@@ -25,6 +25,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "host/AppendFile.h"
 #include "host/AtomicFile.h"
 #include "host/ConfigStore.h"
 #include "host/Form.h"
@@ -290,6 +291,9 @@ private slots:
     void configFailedSaveKeepsChangesForTheNextSave();
     void configSaveWithoutChangesWritesNothing();
     void configSaveMakesMissingFolder();
+
+    // Record files: made only as new files, appended to only where they were made
+    void recordFilesNeverGoThroughALink();
 
     // Service log
     void logAppendsLineAndTail();
@@ -1642,6 +1646,30 @@ void tst_HostServices::systemKeepsTheOldCopyWhenTheNewDoesNotFit()
     QVERIFY2(system.lastError().contains(QDir(stick).filePath(QStringLiteral("Calibration.pdf")))
             && system.lastError().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
         qPrintable(system.lastError()));
+}
+
+void tst_HostServices::recordFilesNeverGoThroughALink()
+{
+    QString const elsewhere = m_dir->filePath(QStringLiteral("elsewhere.txt"));
+    QVERIFY(writeFile(elsewhere, "kept\n"));
+    QString const link = m_dir->filePath(QStringLiteral("journal.jsonl"));
+    QVERIFY(QFile::link(elsewhere, link));
+
+    // A name that is taken, a link included, is never made again.
+    bool taken = false;
+    QVERIFY(!AppendFile::createNew(link, &taken).isEmpty());
+    QVERIFY(taken);
+    // A record file refuses a link put in its place; the log follows one.
+    QVERIFY(!AppendFile::appendLine(link, "line\n", AppendFile::Links::Refuse).isEmpty());
+    QCOMPARE(readFile(elsewhere), QByteArray("kept\n"));
+    QVERIFY(AppendFile::appendLine(link, "line\n").isEmpty());
+    QCOMPARE(readFile(elsewhere), QByteArray("kept\nline\n"));
+
+    QString const fresh = m_dir->filePath(QStringLiteral("fresh.jsonl"));
+    QVERIFY(AppendFile::createNew(fresh, &taken).isEmpty());
+    QVERIFY(!taken);
+    QVERIFY(AppendFile::appendLine(fresh, "line\n", AppendFile::Links::Refuse).isEmpty());
+    QCOMPARE(readFile(fresh), QByteArray("line\n"));
 }
 
 QTEST_MAIN(tst_HostServices)

@@ -231,7 +231,8 @@ bool CalibrationSession::journal(QString const& kind, QString const& text, QJson
     fields.insert(QStringLiteral("kind"), kind);
     fields.insert(QStringLiteral("text"), text);
     QByteArray const line = QJsonDocument(fields).toJson(QJsonDocument::Compact) + '\n';
-    QString const cause = AppendFile::appendLine(m_record.journalFile, line);
+    // A link put in the journal's place later is not followed either.
+    QString const cause = AppendFile::appendLine(m_record.journalFile, line, AppendFile::Links::Refuse);
     if (!cause.isEmpty() && !m_journalBroken) {
         m_journalBroken = true;
         emit journalFailed(QStringLiteral("cannot write the session journal %1: %2").arg(m_record.journalFile, cause));
