@@ -164,8 +164,7 @@ bool HostEnvironment::checkOutputs(Settings const& given, QList<RunFile> const& 
         {resolvedPath(settings.configFile), QStringLiteral("configuration store")},
         {resolvedPath(settings.logFile), QStringLiteral("service log")}};
     for (RunFile const& load : loads) {
-        bool const onStick = load.onStick && !load.path.contains(QLatin1Char('/'));
-        QString const file = onStick ? QDir(settings.stickDirectory).filePath(load.path) : load.path;
+        QString const file = load.onStick ? StickModule::pathOf(settings.stickDirectory, load.path) : load.path;
         kept.append({resolvedPath(file), QStringLiteral("file imported by %1").arg(load.option)});
     }
     // Journals are named after the node memory as given and sit beside it;

@@ -89,11 +89,7 @@ ValueActions::~ValueActions()
 
 bool ValueActions::loadFromStick(QString const& file, bool confirmAll)
 {
-    // A name without a folder is a file on the stick.
-    QString const path = QFileInfo(file).isAbsolute() || file.contains(QLatin1Char('/'))
-        ? file
-        : QDir(m_steps.host().stick().directory()).filePath(file);
-    return importFrom(path, confirmAll, true);
+    return importFrom(StickModule::pathOf(m_steps.host().stick().directory(), file), confirmAll, true);
 }
 
 bool ValueActions::exportTo(QString const& path)

@@ -27,6 +27,11 @@ QFileInfoList StickModule::calibrationFiles() const
         {QStringLiteral("*.xml"), QStringLiteral("*.XML")}, QDir::Files | QDir::Readable, QDir::Time);
 }
 
+QString StickModule::pathOf(QString const& stickDirectory, QString const& name)
+{
+    return name.contains(QLatin1Char('/')) ? name : QDir(stickDirectory).filePath(name);
+}
+
 bool StickModule::readFile(QString const& path, QString* text, QString* error)
 {
     return StickFileReader::read(path, text, error);

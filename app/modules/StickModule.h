@@ -28,6 +28,9 @@ public:
     // ILoadFromStickCallback
     void loadFromStick() override;
 
+    // Where a file named on the command line is: a name without a folder is a
+    // file on the stick; any other path stands as it is.
+    static QString pathOf(QString const& stickDirectory, QString const& name);
     // The calibration files on the stick, newest first.
     QFileInfoList calibrationFiles() const;
     // Decodes a file as the stick module of an instrument reads it.
