@@ -289,7 +289,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     g_defaultHandler = qInstallMessageHandler(filterMessages);
 
-    QApplication app(argc, argv);
+    // Qt reads options of its own from the arguments it is given (its "-plugin"
+    // would take our "--plugin FILE"); every argument is ours and was parsed
+    // above, so Qt sees the program's name only. Qt's settings come from its
+    // environment variables (QT_QPA_PLATFORM, QT_SCALE_FACTOR).
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("loncal-workbench"));
     // The module lays its dialogs out in fixed pixels for the instrument's
     // small screen font; a desktop's default font would cut their labels off.

@@ -167,6 +167,8 @@ void tst_PluginLoader::workbenchFindsPlugin()
     bool const found = beside || installed || override;
     QCOMPARE(run.exitCode(), found ? 0 : 1);
     QVERIFY2(output.contains(found ? QStringLiteral("plug-in     ") + expectedPath : expectedPath), qPrintable(output));
+    // Qt's own "-plugin" option must not take ours.
+    QVERIFY2(!output.contains(QLatin1String("No such plugin")), qPrintable(output));
 }
 
 QTEST_MAIN(tst_PluginLoader)
