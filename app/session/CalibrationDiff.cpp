@@ -68,9 +68,19 @@ bool CalibrationDiff::read(QString const& path, QMap<int, QString>* values, QStr
 
 bool CalibrationDiff::parse(QString const& text, QString const& path, QMap<int, QString>* values, QString* error)
 {
-    auto refuse = [&path, error](QString const& cause) {
-        *error = QStringLiteral("%1: the module would refuse it: %2").arg(path, cause);
-        return false;
+    QString cause;
+    if (walk(text, values, &cause) == Reading::Read)
+        return true;
+    *error = QStringLiteral("%1: the module would refuse it: %2").arg(path, cause);
+    return false;
+}
+
+CalibrationDiff::Reading CalibrationDiff::walk(
+    QString const& text, QMap<int, QString>* values, QString* cause, Visit const& visit)
+{
+    auto refuse = [cause](Reading reading, QString const& why) {
+        *cause = why;
+        return reading;
     };
 
     // As the module reads a text from the stick: one byte order mark in front
@@ -78,16 +88,20 @@ bool CalibrationDiff::parse(QString const& text, QString const& path, QMap<int, 
     QString document = text;
     if (document.startsWith(QChar(0xFEFF)))
         document.remove(0, 1);
-    if (document.isEmpty())
-        return refuse(QStringLiteral("it is empty"));
-    QString cause;
-    if (CalibrationFileGuard::check(document, &cause) != CalibrationFileGuard::Verdict::Acceptable)
-        return refuse(cause);
+    if (document.trimmed().isEmpty())
+        return refuse(Reading::Empty, QStringLiteral("it is empty"));
+    QString why;
+    CalibrationFileGuard::Verdict const verdict = CalibrationFileGuard::check(document, &why);
+    if (verdict == CalibrationFileGuard::Verdict::NotWellFormed)
+        return refuse(Reading::NotWellFormed, why);
+    if (verdict != CalibrationFileGuard::Verdict::Acceptable)
+        return refuse(Reading::Invalid, why);
     QDomDocument dom;
     int line = 0;
     int column = 0;
-    if (!dom.setContent(document, false, &cause, &line, &column))
-        return refuse(QStringLiteral("not well-formed XML: %1 (line %2)").arg(cause, QString::number(line)));
+    if (!dom.setContent(document, false, &why, &line, &column))
+        return refuse(
+            Reading::Invalid, QStringLiteral("not well-formed XML: %1 (line %2)").arg(why, QString::number(line)));
 
     // The document element's children, by the module's rules: comments pass,
     // anything else is a "value" with a known key and a 32-bit whole number
@@ -99,23 +113,28 @@ bool CalibrationDiff::parse(QString const& text, QString const& path, QMap<int, 
         QString const where = QString::number(child.lineNumber());
         QDomElement const element = child.toElement();
         if (element.isNull())
-            return refuse(QStringLiteral("%1 between the values (line %2)").arg(kindOf(child), where));
+            return refuse(
+                Reading::Invalid, QStringLiteral("%1 between the values (line %2)").arg(kindOf(child), where));
         if (element.tagName() != QLatin1String("value"))
-            return refuse(QStringLiteral("a <%1> element between the values (line %2)").arg(element.tagName(), where));
+            return refuse(Reading::Invalid,
+                QStringLiteral("a <%1> element between the values (line %2)").arg(element.tagName(), where));
         QString const key = element.attribute(QStringLiteral("key"));
         CalibrationParameters const parameter = calibrationParameterForKey(key);
         if (parameter == CalParamNone)
-            return refuse(QStringLiteral("unknown key %1 (line %2)").arg(quoted(key), where));
+            return refuse(Reading::Invalid, QStringLiteral("unknown key %1 (line %2)").arg(quoted(key), where));
         QString const number = element.text();
         bool converted = false;
         int const value = number.toInt(&converted, 10);
         if (number.isEmpty())
-            return refuse(QStringLiteral("an empty value (line %1)").arg(where));
+            return refuse(Reading::Invalid, QStringLiteral("an empty value (line %1)").arg(where));
         if (!converted)
-            return refuse(QStringLiteral("%1 is not a whole number of 32 bits (line %2)").arg(quoted(number), where));
+            return refuse(Reading::Invalid,
+                QStringLiteral("%1 is not a whole number of 32 bits (line %2)").arg(quoted(number), where));
+        if (visit && !visit(parameter, value, child.lineNumber(), &why))
+            return refuse(Reading::Invalid, why);
         values->insert(parameter, QString::number(value));
     }
-    return true;
+    return Reading::Read;
 }
 
 int CalibrationDiff::compare(QString const& first, QString const& second, QTextStream& out, QString* error)
