@@ -243,7 +243,7 @@ void WorkbenchWindow::chooseStickFile()
 {
     StickModule& stick = m_host.stick();
     // Not modal to the module: it asked and returned; the answer comes later.
-    auto* chooser = new StickChooser(stick.directory(), stick.calibrationFiles(), this);
+    auto* chooser = new StickChooser(stick.directory(), stick.calibrationFiles(), m_host.session().valuesNow(), this);
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     connect(chooser, &QDialog::accepted, this, [this, chooser] {
         QString const file = chooser->chosenFile();

@@ -465,6 +465,85 @@ Write the values found back to the nodes?</source>
         <source>Date</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Module</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>takes it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>refuses it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Instrument</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The instrument does not hold this value; the module passes it over.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StickPreview</name>
+    <message>
+        <source>&quot;%1&quot; = %2 (line %3) is outside what its field holds, %4 to %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is cut short: its document ends unfinished at line %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is given more than once (lines %2); the instrument does not hold it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is given more than once (lines %2); the module offers %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is given more than once (lines %2); each time as the instrument holds it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The module will take it: nothing differs, so there is nothing to load.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The module will take it and offer each value that differs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The module will refuse it and show nothing: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The module will refuse it with &quot;Invalid file&quot; and load nothing: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The stick module cannot read it, so the module never sees it: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>differ: %1, equal: %2, not held by the instrument: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 against the instrument (key: instrument -&gt; file):</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TrafficPanel</name>

@@ -469,6 +469,85 @@ Die vorgefundenen Werte in die Knoten zurückschreiben?</translation>
         <source>Date</source>
         <translation>Datum</translation>
     </message>
+    <message>
+        <source>Module</source>
+        <translation>Modul</translation>
+    </message>
+    <message>
+        <source>takes it</source>
+        <translation>nimmt sie an</translation>
+    </message>
+    <message>
+        <source>refuses it</source>
+        <translation>weist sie ab</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Schlüssel</translation>
+    </message>
+    <message>
+        <source>Instrument</source>
+        <translation>Gerät</translation>
+    </message>
+    <message>
+        <source>The instrument does not hold this value; the module passes it over.</source>
+        <translation>Das Gerät führt diesen Wert nicht; das Modul übergeht ihn.</translation>
+    </message>
+</context>
+<context>
+    <name>StickPreview</name>
+    <message>
+        <source>&quot;%1&quot; = %2 (line %3) is outside what its field holds, %4 to %5</source>
+        <translation>„%1“ = %2 (Zeile %3) liegt außerhalb dessen, was sein Feld fasst: %4 bis %5</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>die Datei ist leer</translation>
+    </message>
+    <message>
+        <source>the file is cut short: its document ends unfinished at line %1</source>
+        <translation>die Datei ist abgeschnitten: ihr Dokument endet unvollständig in Zeile %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is given more than once (lines %2); the instrument does not hold it</source>
+        <translation>„%1“ steht mehrfach in der Datei (Zeilen %2); das Gerät führt diesen Wert nicht</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is given more than once (lines %2); the module offers %3</source>
+        <translation>„%1“ steht mehrfach in der Datei (Zeilen %2); das Modul bietet %3 an</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is given more than once (lines %2); each time as the instrument holds it</source>
+        <translation>„%1“ steht mehrfach in der Datei (Zeilen %2); jedes Mal mit dem Wert des Geräts</translation>
+    </message>
+    <message>
+        <source>The module will take it: nothing differs, so there is nothing to load.</source>
+        <translation>Das Modul nimmt sie an: nichts weicht ab, es gibt also nichts zu laden.</translation>
+    </message>
+    <message>
+        <source>The module will take it and offer each value that differs.</source>
+        <translation>Das Modul nimmt sie an und bietet jeden abweichenden Wert einzeln an.</translation>
+    </message>
+    <message>
+        <source>The module will refuse it and show nothing: %1.</source>
+        <translation>Das Modul weist sie ab und zeigt nichts an: %1.</translation>
+    </message>
+    <message>
+        <source>The module will refuse it with &quot;Invalid file&quot; and load nothing: %1.</source>
+        <translation>Das Modul weist sie mit "Invalid file" ab und lädt nichts: %1.</translation>
+    </message>
+    <message>
+        <source>The stick module cannot read it, so the module never sees it: %1.</source>
+        <translation>Das Stick-Modul kann sie nicht lesen, das Modul bekommt sie also nie zu sehen: %1.</translation>
+    </message>
+    <message>
+        <source>differ: %1, equal: %2, not held by the instrument: %3</source>
+        <translation>abweichend: %1, gleich: %2, im Gerät nicht vorhanden: %3</translation>
+    </message>
+    <message>
+        <source>%1 against the instrument (key: instrument -&gt; file):</source>
+        <translation>%1 im Vergleich mit dem Gerät (Schlüssel: Gerät -&gt; Datei):</translation>
+    </message>
 </context>
 <context>
     <name>TrafficPanel</name>
