@@ -94,6 +94,7 @@ private slots:
     void importWritesConfirmedValuesOnly_data();
     void importWritesConfirmedValuesOnly();
     void importRefusesAFileWithAValueItsFieldCannotHold();
+    void previewTellsWhatAStickFileWouldChange();
     void setValuePersistsAcrossRuns_data();
     void setValuePersistsAcrossRuns();
     void setRefusesWhatTheInstrumentCannotTake_data();
@@ -315,6 +316,65 @@ void tst_Workbench::importRefusesAFileWithAValueItsFieldCannotHold()
     result = run(QString(), {QStringLiteral("--export"), after});
     QVERIFY2(result.status == 0, qPrintable(result.err));
     QCOMPARE(readValues(after), readValues(before));
+}
+
+void tst_Workbench::previewTellsWhatAStickFileWouldChange()
+{
+    QString const stick = path(QStringLiteral("stick"));
+    QVERIFY(QDir().mkpath(stick));
+    Run result = run(QString(), {QStringLiteral("--export"), path(QStringLiteral("before.xml"))});
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    Values edited = readValues(path(QStringLiteral("before.xml")));
+    QString gain;
+    for (auto& row : edited) {
+        if (row.first == QLatin1String("U-mains Gain")) {
+            gain = QStringLiteral("U-mains Gain: %1 -> %2").arg(row.second).arg(row.second.toInt() + 1);
+            row.second = QString::number(row.second.toInt() + 1);
+        }
+    }
+    QVERIFY(!gain.isEmpty());
+    Values bad = edited;
+    for (auto& row : bad) {
+        if (row.first == QLatin1String("U-nom Offset"))
+            row.second = QStringLiteral("500"); // more than its byte holds
+    }
+    QVERIFY(writeValues(QDir(stick).filePath(QStringLiteral("edited.xml")), edited));
+    QVERIFY(writeValues(QDir(stick).filePath(QStringLiteral("bad.xml")), bad));
+    // Every file of the run's folder, the stick's aside.
+    auto const files = [this] {
+        QMap<QString, QByteArray> bytes;
+        for (QString const& name : QDir(m_dir->path()).entryList(QDir::Files))
+            bytes.insert(name, WorkbenchProcess::fileBytes(path(name)));
+        return bytes;
+    };
+    QMap<QString, QByteArray> const before = files();
+
+    // A bare name is on the stick. A refused file names the value and its field, and changes nothing.
+    QStringList const onStick{QStringLiteral("--stick"), stick};
+    result = run(QString(), onStick + QStringList{QStringLiteral("--preview"), QStringLiteral("bad.xml")});
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.contains(QLatin1String("\"Invalid file\""))
+            && result.err.contains(QLatin1String("\"U-nom Offset\" = 500"))
+            && result.err.contains(QLatin1String("-128 to 127")),
+        qPrintable(result.err));
+    QVERIFY2(!result.out.contains(gain), qPrintable(result.out));
+    QCOMPARE(files(), before);
+
+    result = run(QString(), onStick + QStringList{QStringLiteral("--preview"), QStringLiteral("edited.xml")});
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    QVERIFY2(result.out.contains(QStringLiteral("  %1\n").arg(gain)), qPrintable(result.out));
+    QVERIFY2(result.out.contains(QLatin1String("differ: 1,")), qPrintable(result.out));
+    QCOMPARE(files(), before);
+
+    // A load from the stick shows the same before the module's dialog.
+    QString const preview = result.out;
+    result = run(QString(),
+        onStick
+            + QStringList{QStringLiteral("--load-from-stick"), QStringLiteral("edited.xml"),
+                QStringLiteral("--confirm"), QStringLiteral("none")});
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    int const shown = result.out.indexOf(preview);
+    QVERIFY2(shown >= 0 && shown < result.out.indexOf(QLatin1String("Load calibration:")), qPrintable(result.out));
 }
 
 void tst_Workbench::setValuePersistsAcrossRuns_data()

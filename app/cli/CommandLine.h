@@ -18,6 +18,7 @@ public:
             Export,
             Import,
             LoadFromStick,
+            Preview,
             Set,
             Print,
             PrintInfo,

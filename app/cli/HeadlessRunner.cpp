@@ -18,6 +18,7 @@ HeadlessRunner::HeadlessRunner(HostEnvironment* host, QWidget* mainWindow, MenuS
         {Action::Export, [this](QString const& file, bool) { return m_values.exportTo(file); }},
         {Action::Import, [this](QString const& file, bool all) { return m_values.importFrom(file, all); }},
         {Action::LoadFromStick, [this](QString const& file, bool all) { return m_values.loadFromStick(file, all); }},
+        {Action::Preview, [this](QString const& file, bool) { return m_values.preview(file); }},
         {Action::Set, [this](QString const& assignment, bool) { return m_values.setValue(assignment); }},
         {Action::Revert, [this](QString const&, bool) { return m_values.revert(); }},
         {Action::Print, [this](QString const& file, bool) { return m_prints.printTo(file); }},

@@ -1,5 +1,5 @@
-// --export, --import, --load-from-stick, --set and --revert: the actions that
-// read or write calibration values.
+// --export, --import, --load-from-stick, --preview, --set and --revert: the
+// actions that read or write calibration values.
 #include "app/cli/ValueActions.h"
 
 #include <QDir>
@@ -13,6 +13,7 @@
 #include "app/cli/RunSteps.h"
 #include "app/modules/StickModule.h"
 #include "app/session/CalibrationDiff.h"
+#include "app/session/StickPreview.h"
 #include "data/LonCalibrationTypes.h"
 #include "host/LoggingCtrl.h"
 #include "host/LonStrings.h"
@@ -92,6 +93,25 @@ bool ValueActions::loadFromStick(QString const& file, bool confirmAll)
     return importFrom(StickModule::pathOf(m_steps.host().stick().directory(), file), confirmAll, true);
 }
 
+bool ValueActions::preview(QString const& file)
+{
+    QString const path = StickModule::pathOf(m_steps.host().stick().directory(), file);
+    if (!m_steps.refreshValues())
+        return false;
+    StickPreview const preview = showPreview(path);
+    if (!preview.taken())
+        return m_steps.fail(QStringLiteral("%1: %2").arg(path, preview.verdictText()));
+    return true;
+}
+
+StickPreview ValueActions::showPreview(QString const& path)
+{
+    StickPreview const preview = StickPreview::ofFile(path, valuesNow(), NVData::m_NetworkType);
+    m_steps.out() << preview.text(path);
+    m_steps.out().flush();
+    return preview;
+}
+
 bool ValueActions::exportTo(QString const& path)
 {
     if (!m_steps.refreshValues())
@@ -120,7 +140,12 @@ bool ValueActions::importFrom(QString const& path, bool confirmAll, bool fromInf
     // Every change is in the service log, or none is made.
     if (confirmAll && !m_steps.host().checkServiceLog())
         return m_steps.fail(m_steps.host().errorString());
-    if (!m_steps.refreshValues() || (fromInfo && !m_steps.switchCalibrationOn()) || !m_steps.openSession())
+    if (!m_steps.refreshValues())
+        return false;
+    // What the stick chooser shows a person before the module's own dialog.
+    if (fromInfo)
+        showPreview(path);
+    if ((fromInfo && !m_steps.switchCalibrationOn()) || !m_steps.openSession())
         return false;
     QMap<int, QString> const before = valuesNow();
 

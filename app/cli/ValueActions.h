@@ -8,9 +8,10 @@
 #include <QStringList>
 
 class RunSteps;
+class StickPreview;
 
 // The command line's actions that read or write calibration values: --export,
-// --import, --load-from-stick, --set and --revert.
+// --import, --load-from-stick, --preview, --set and --revert.
 class ValueActions
 {
 public:
@@ -25,6 +26,9 @@ public:
     bool importFrom(QString const& path, bool confirmAll, bool fromInfo = false);
     // As importFrom through the Info window; a name without a folder is a file on the stick.
     bool loadFromStick(QString const& file, bool confirmAll);
+    // What loading the file would change, against the values the nodes hold;
+    // false with the reason for a file the module would refuse. Changes nothing.
+    bool preview(QString const& file);
     bool setValue(QString const& assignment);
     // The calibration session's values found, written back and read back.
     bool revert();
@@ -37,6 +41,8 @@ private:
     // load; prompts: the load prompts the module logged).
     bool checkTaken(
         QString const& path, QString const& text, QMap<int, QString> const& before, QStringList const& prompts);
+    // Prints the preview of the file at path against the values the module exports now.
+    StickPreview showPreview(QString const& path);
     // The values the module exports now, by parameter.
     QMap<int, QString> valuesNow();
     // Every node record of the instrument, by poll identifier.
