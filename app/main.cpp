@@ -3,19 +3,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTextStream>
 #include <QTimer>
-#include <QTranslator>
 #include <atomic>
 #include <csignal>
 
-#include "app/session/CalibrationDiff.h"
+#include "app/HostEnvironment.h"
+#include "app/WorkbenchLanguage.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/HeadlessRunner.h"
-#include "app/HostEnvironment.h"
+#include "app/session/CalibrationDiff.h"
 #include "app/session/SessionReport.h"
 #include "app/window/WorkbenchWindow.h"
 #include "host/ModalWidget.h"
@@ -85,61 +84,6 @@ QStringList translationFolders()
     return folders;
 }
 
-QString knownLanguages(QStringList const& folders)
-{
-    QStringList codes{QStringLiteral("en")};
-    for (QString const& folder : folders) {
-        for (QString const& file : QDir(folder).entryList({QStringLiteral("loncal_*.qm")}, QDir::Files)) {
-            QString const code = file.mid(7, file.size() - 10);
-            if (!codes.contains(code))
-                codes << code;
-        }
-    }
-    codes.sort();
-    return codes.join(QStringLiteral(", "));
-}
-
-// The module's texts and the window's in the language asked for (empty: the
-// system's), loaded before the module starts so its first dialog is right.
-// Only a language asked for by name may fail; English is the source itself.
-bool installTranslations(QString const& code, QString* error)
-{
-    bool const asked = !code.isEmpty();
-    QLocale const locale = asked ? QLocale(code) : QLocale::system();
-    if (asked && locale.language() == QLocale::C) {
-        *error = QStringLiteral("--language: '%1' is not a language code (known: %2)")
-                     .arg(code, knownLanguages(translationFolders()));
-        return false;
-    }
-    QLocale::setDefault(locale);
-    if (locale.language() == QLocale::English || locale.language() == QLocale::C)
-        return true;
-
-    auto* texts = new QTranslator(QCoreApplication::instance());
-    bool found = false;
-    for (QString const& folder : translationFolders()) {
-        found = texts->load(locale, QStringLiteral("loncal"), QStringLiteral("_"), folder);
-        if (found)
-            break;
-    }
-    if (!found) {
-        delete texts;
-        if (asked)
-            *error = QStringLiteral("--language: no translation for '%1' (known: %2)")
-                         .arg(code, knownLanguages(translationFolders()));
-        return !asked;
-    }
-    QCoreApplication::installTranslator(texts);
-    // Qt's own dialogs (file chooser, message boxes) follow where Qt has the language.
-    auto* qtTexts = new QTranslator(QCoreApplication::instance());
-    if (qtTexts->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qtTexts);
-    else
-        delete qtTexts;
-    return true;
-}
-
 bool hasDisplay()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -174,7 +118,8 @@ int runHost(CommandLine const& line, bool headless)
     QString const name = line.profile().isEmpty() ? InstrumentProfile::defaultName() : line.profile();
     InstrumentProfile const* profile = InstrumentProfile::find(name);
     if (profile == nullptr)
-        return fail(QStringLiteral("unknown profile '%1' (known: %2)").arg(name, knownProfiles()), kUsageError);
+        return fail(QCoreApplication::translate("Main", "unknown profile '%1' (known: %2)").arg(name, knownProfiles()),
+            kUsageError);
 
     if (!line.faults().isEmpty()) {
         LonSimulator::Faults faults;
@@ -245,10 +190,11 @@ int runHost(CommandLine const& line, bool headless)
     if (!line.sessionReport().isEmpty()) {
         QString reportError;
         if (!host.session().hasSession())
-            reportError = QStringLiteral("--session-report: no calibration session in this run; it opens with the "
-                                         "first action that changes the instrument");
+            reportError = QCoreApplication::translate("Main",
+                "--session-report: no calibration session in this run; it opens with the first action that changes "
+                "the instrument");
         else if (SessionReport::write(host.session().record(), line.sessionReport(), &reportError))
-            out() << "session report " << line.sessionReport() << '\n';
+            out() << QCoreApplication::translate("Main", "session report %1").arg(line.sessionReport()) << '\n';
         if (!reportError.isEmpty()) {
             error = status == HeadlessRunner::Success ? reportError : error + QStringLiteral("; ") + reportError;
             status = HeadlessRunner::Failure;
@@ -302,9 +248,12 @@ int main(int argc, char** argv)
     font.setPointSize(kDialogFontPoints);
     font.setStretch(QFont::SemiCondensed);
     QApplication::setFont(font);
+    WorkbenchLanguage language(translationFolders(), QLibraryInfo::location(QLibraryInfo::TranslationsPath));
     QString languageError;
-    if (!installTranslations(line.language(), &languageError))
+    if (!language.install(line.language(), &languageError))
         return fail(languageError, kUsageError);
+    if (!language.notice().isEmpty())
+        QTextStream(stderr) << "loncal-workbench: " << language.notice() << '\n';
 
     if (!line.diffFiles().isEmpty()) {
         QString error;
