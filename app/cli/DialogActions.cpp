@@ -53,18 +53,18 @@ bool DialogActions::vlfSetPoint(QString const& switchLabel)
         if (toggle != nullptr)
             toggle->enterNumber(1);
         if (toggle == nullptr || toggle->getNumber() != 1) {
-            m_steps.fail(QStringLiteral("the VLF dialog has no switch \"%1\" to turn on").arg(switchLabel));
+            m_steps.fail(tr("the VLF dialog has no switch \"%1\" to turn on").arg(switchLabel));
         } else {
             DialogDriver::settle(0);
             int const setPointsBefore
                 = m_steps.host().journal().lines().filter(QStringLiteral("dc-callback: set")).size();
             QAbstractButton* uNom = dialog->rejectButton();
             if (uNom == nullptr) {
-                m_steps.fail(QStringLiteral("the VLF dialog shows no U-nom button"));
+                m_steps.fail(tr("the VLF dialog shows no U-nom button"));
             } else if (!uNom->isEnabled()) {
-                m_steps.fail(QStringLiteral("the U-nom button is disabled: \"%1\"").arg(uNom->text()));
+                m_steps.fail(tr("the U-nom button is disabled: \"%1\"").arg(uNom->text()));
             } else {
-                m_steps.out() << "U-nom button: " << uNom->text() << '\n';
+                m_steps.out() << tr("U-nom button: %1").arg(uNom->text()) << '\n';
                 DialogDriver::press(uNom);
                 // Above the present nominal voltage the module asks first.
                 DialogDriver driver(m_steps.mainWindow());
@@ -74,8 +74,7 @@ bool DialogActions::vlfSetPoint(QString const& switchLabel)
                 }
                 int const setPoints
                     = m_steps.host().journal().lines().filter(QStringLiteral("dc-callback: set")).size();
-                ok = setPoints > setPointsBefore
-                    || m_steps.fail(QStringLiteral("the DC callback was given no set point"));
+                ok = setPoints > setPointsBefore || m_steps.fail(tr("the DC callback was given no set point"));
             }
         }
         DialogDriver::dismiss(dialog);
@@ -108,8 +107,8 @@ bool DialogActions::pressButton(QString const& menuAndButton)
     m_steps.host().lon().waitUntilIdle(StickLoad::AnswerTimeoutMs);
     DialogDriver::dismiss(dialog);
     if (!pressed)
-        return m_steps.fail(QStringLiteral("the \"%1\" dialog has no button \"%2\" to press").arg(title, text));
-    m_steps.out() << "pressed " << title << '/' << text << '\n';
+        return m_steps.fail(tr("the \"%1\" dialog has no button \"%2\" to press").arg(title, text));
+    m_steps.out() << tr("pressed %1/%2").arg(title, text) << '\n';
     return true;
 }
 
@@ -121,7 +120,7 @@ bool DialogActions::typeNumber(QString const& typing)
     bool number = false;
     qint64 const value = rest.section(QLatin1Char('='), 1).trimmed().toLongLong(&number);
     if (!number)
-        return m_steps.fail(QStringLiteral("--type %1: not a whole number").arg(typing));
+        return m_steps.fail(tr("--type %1: not a whole number").arg(typing));
     if (!m_steps.checkAuditTrail() || !m_steps.refreshValues() || !m_steps.switchCalibrationOn())
         return false;
     QPointer<DialogWindow> dialog = m_steps.openFromMenu(title);
@@ -135,22 +134,22 @@ bool DialogActions::typeNumber(QString const& typing)
     bool ok = false;
     m_steps.host().lon().clearRecords();
     if (edit == nullptr || !edit->isEnabled()) {
-        m_steps.fail(QStringLiteral("the \"%1\" dialog has no field \"%2\" a person can type into").arg(title, field));
+        m_steps.fail(tr("the \"%1\" dialog has no field \"%2\" a person can type into").arg(title, field));
     } else if (!edit->enterNumber(value)) {
         // What a person sees: the field flagged with its range, its value kept.
-        m_steps.fail(QStringLiteral("the field \"%1\" refused %2 (%3); it still shows %4")
+        m_steps.fail(tr("the field \"%1\" refused %2 (%3); it still shows %4")
                          .arg(field, QString::number(value), edit->rangeText(), edit->shownText()));
     } else {
         // The node writes a moment after the last change.
         DialogDriver::settle(StickLoad::WriteSettleMs);
         m_steps.host().lon().waitUntilIdle(StickLoad::AnswerTimeoutMs);
         if (edit->getNumber() != value)
-            m_steps.fail(QStringLiteral("the node did not take %1 for \"%2\": the field shows %3 again")
+            m_steps.fail(tr("the node did not take %1 for \"%2\": the field shows %3 again")
                              .arg(QString::number(value), field, edit->shownText()));
         else
             ok = m_steps.checkWrites();
         if (ok)
-            m_steps.out() << "typed " << field << " = " << edit->shownText() << '\n';
+            m_steps.out() << tr("typed %1 = %2").arg(field, edit->shownText()) << '\n';
     }
     DialogDriver::dismiss(dialog);
     return ok;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 class RunSteps;
@@ -8,6 +9,8 @@ class RunSteps;
 // --press, --type and --vlf-unom.
 class DialogActions
 {
+    Q_DECLARE_TR_FUNCTIONS(DialogActions)
+
 public:
     explicit DialogActions(RunSteps& steps);
 

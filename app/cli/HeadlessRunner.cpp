@@ -33,7 +33,7 @@ HeadlessRunner::HeadlessRunner(HostEnvironment* host, QWidget* mainWindow, MenuS
         m_journal = QObject::connect(
             &host->journal(), &ModuleJournal::recorded, [&out](QString const& line) { out << line << '\n'; });
         m_session = QObject::connect(&host->session(), &CalibrationSession::opened, [host, &out] {
-            out << "calibration session opened, journal " << host->session().record().journalFile << '\n';
+            out << tr("calibration session opened, journal %1").arg(host->session().record().journalFile) << '\n';
         });
     }
 }
@@ -73,7 +73,7 @@ int HeadlessRunner::run(QList<CommandLine::Action> const& actions, bool confirmA
     QString const first = m_steps.error();
     if (!m_steps.switchCalibrationOff()) {
         if (!ok && !first.isEmpty() && m_steps.error() != first)
-            m_steps.setError(first + QStringLiteral("; then ") + m_steps.error());
+            m_steps.setError(tr("%1; then %2").arg(first, m_steps.error()));
         ok = false;
     }
     out.flush();
@@ -87,7 +87,7 @@ bool HeadlessRunner::runAction(CommandLine::Action const& action, bool confirmAl
         return true;
     }
     if (!m_steps.hasHost() || m_steps.host().module() == nullptr)
-        return m_steps.fail(QStringLiteral("the module is not running"));
+        return m_steps.fail(tr("the module is not running"));
 
     auto const row = std::find_if(m_actions.cbegin(), m_actions.cend(),
         [&action](ActionRow const& candidate) { return candidate.kind == action.kind; });

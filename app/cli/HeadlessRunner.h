@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QMetaObject>
 #include <QString>
@@ -21,6 +22,8 @@ class QWidget;
 // the module's own operations and dialogs. The first failure ends the run.
 class HeadlessRunner
 {
+    Q_DECLARE_TR_FUNCTIONS(HeadlessRunner)
+
 public:
     enum ExitStatus
     {

@@ -45,11 +45,11 @@ bool PrintActions::awaitPrint(std::function<void()> const& request)
     QObject::disconnect(connection);
 
     if (!printed)
-        return m_steps.fail(QStringLiteral("the module printed nothing within %1 s").arg(kPrintTimeoutMs / 1000));
+        return m_steps.fail(tr("the module printed nothing within %1 s").arg(kPrintTimeoutMs / 1000));
     if (result != IPrint::ResultDone || print.lastFile().isEmpty()) {
         if (!print.lastError().isEmpty())
-            return m_steps.fail(QStringLiteral("the print failed: %1").arg(print.lastError()));
-        return m_steps.fail(QStringLiteral("the print failed (result %1)").arg(result));
+            return m_steps.fail(tr("the print failed: %1").arg(print.lastError()));
+        return m_steps.fail(tr("the print failed (result %1)").arg(result));
     }
     return true;
 }
@@ -58,7 +58,7 @@ bool PrintActions::printTo(QString const& path)
 {
     QFileInfo const target(path);
     if (target.isDir())
-        return m_steps.fail(QStringLiteral("%1 is a folder, not a file").arg(path));
+        return m_steps.fail(tr("%1 is a folder, not a file").arg(path));
     if (!m_steps.refreshValues())
         return false;
 
@@ -68,10 +68,10 @@ bool PrintActions::printTo(QString const& path)
         return false;
     QFile source(print.lastFile());
     if (!source.open(QIODevice::ReadOnly))
-        return m_steps.fail(QStringLiteral("cannot read the printed file %1").arg(print.lastFile()));
+        return m_steps.fail(tr("cannot read the printed file %1").arg(print.lastFile()));
     if (!m_steps.save(path, source.readAll()))
         return false;
-    m_steps.out() << "printed to " << path << '\n';
+    m_steps.out() << tr("printed to %1").arg(path) << '\n';
     return true;
 }
 
@@ -87,7 +87,7 @@ bool PrintActions::printInfo()
     QAbstractButton* button = info->acceptButton();
     if (button == nullptr || !button->text().startsWith(QLatin1String("Print"))) {
         DialogDriver::dismiss(info);
-        return m_steps.fail(QStringLiteral("the Info window has no print button (service mode off?)"));
+        return m_steps.fail(tr("the Info window has no print button (service mode off?)"));
     }
 
     int const copiesBefore = m_steps.host().system().handledFiles().size();
@@ -95,10 +95,10 @@ bool PrintActions::printInfo()
     DialogDriver::dismiss(info);
     if (!printed)
         return false;
-    m_steps.out() << "printed to " << print.lastFile() << '\n';
+    m_steps.out() << tr("printed to %1").arg(print.lastFile()) << '\n';
     // A copy that failed is a host file failure, reported after the action.
     if (m_steps.host().system().handledFiles().size() == copiesBefore
         && m_steps.host().system().failedFiles().isEmpty())
-        return m_steps.fail(QStringLiteral("the module handed the print to no stick"));
+        return m_steps.fail(tr("the module handed the print to no stick"));
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 
@@ -9,6 +10,8 @@ class RunSteps;
 // asked) and --print-info (the Info window's print button).
 class PrintActions
 {
+    Q_DECLARE_TR_FUNCTIONS(PrintActions)
+
 public:
     explicit PrintActions(RunSteps& steps);
 

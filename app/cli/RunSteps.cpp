@@ -73,7 +73,7 @@ bool RunSteps::refreshValues()
     bool const answered = m_host->lon().waitUntilIdle(StickLoad::AnswerTimeoutMs);
     module->pollAllCalibrationValues(false);
     if (!answered)
-        return fail(QStringLiteral("the instrument gave no answer within %1 s").arg(StickLoad::AnswerTimeoutMs / 1000));
+        return fail(tr("the instrument gave no answer within %1 s").arg(StickLoad::AnswerTimeoutMs / 1000));
     return checkAnswers();
 }
 
@@ -83,7 +83,7 @@ bool RunSteps::checkAnswers()
     QStringList const missed = NodeReadBack::missedPolls(m_host->lon());
     if (missed.isEmpty())
         return true;
-    return fail(QStringLiteral("the instrument did not answer in full: %1").arg(missed.join(QStringLiteral("; "))));
+    return fail(tr("the instrument did not answer in full: %1").arg(missed.join(QStringLiteral("; "))));
 }
 
 QString RunSteps::exportDocument(int* count)
@@ -99,7 +99,7 @@ bool RunSteps::save(QString const& path, QByteArray const& bytes)
 {
     QFileInfo const info(path);
     if (!QDir().mkpath(info.absolutePath()))
-        return fail(QStringLiteral("cannot create the folder of %1").arg(path));
+        return fail(tr("cannot create the folder of %1").arg(path));
     QString error;
     if (!AtomicFile::write(path, bytes, &error))
         return fail(error);
@@ -111,13 +111,12 @@ bool RunSteps::checkWrites()
     QStringList refused;
     for (LonSimulator::Record const& record : m_host->lon().records(LonSimulator::Record::Send)) {
         if (!record.flag)
-            refused << QStringLiteral("0x%1 (node %2)").arg(record.nvId, 4, 16, QLatin1Char('0')).arg(record.nvId >> 8);
+            refused << tr("0x%1 (node %2)").arg(record.nvId, 4, 16, QLatin1Char('0')).arg(record.nvId >> 8);
     }
     refused.removeDuplicates();
     if (refused.isEmpty())
         return true;
-    return fail(QStringLiteral("the node did not take it: the write to %1 was refused")
-                    .arg(refused.join(QStringLiteral(", "))));
+    return fail(tr("the node did not take it: the write to %1 was refused").arg(refused.join(QStringLiteral(", "))));
 }
 
 StickLoad::Outcome RunSteps::runImport(
@@ -131,7 +130,7 @@ bool RunSteps::openSession()
 {
     QString error;
     if (!m_host->session().begin(&error))
-        return fail(QStringLiteral("no calibration session, so nothing is changed: %1").arg(error));
+        return fail(tr("no calibration session, so nothing is changed: %1").arg(error));
     return true;
 }
 
@@ -139,7 +138,7 @@ bool RunSteps::switchCalibrationOn()
 {
     MenuSegment* toggle = m_host->calibrationToggle();
     if (toggle == nullptr)
-        return fail(QStringLiteral("the service menu has no calibration toggle"));
+        return fail(tr("the service menu has no calibration toggle"));
     if (toggle->toggleState() == ToggleOff) {
         if (!openSession())
             return false;
@@ -148,7 +147,7 @@ bool RunSteps::switchCalibrationOn()
         m_switchedCalibrationOn = toggle->toggleState() == ToggleOn;
     }
     if (toggle->toggleState() != ToggleOn)
-        return fail(QStringLiteral("calibration mode did not switch on"));
+        return fail(tr("calibration mode did not switch on"));
     return true;
 }
 
@@ -160,7 +159,7 @@ bool RunSteps::switchCalibrationOff()
     m_host->switchCalibrationOff();
     MenuSegment* toggle = m_host->calibrationToggle();
     if (toggle == nullptr || toggle->toggleState() != ToggleOff)
-        return fail(QStringLiteral("calibration mode did not switch off again"));
+        return fail(tr("calibration mode did not switch off again"));
     if (!m_host->saveInstrument())
         return fail(m_host->errorString());
     return checkHostFiles();
@@ -194,16 +193,16 @@ bool RunSteps::openInfoLoadButton(QPointer<DialogWindow>& info, QAbstractButton*
 DialogWindow* RunSteps::openFromMenu(QString const& title)
 {
     if (m_menu == nullptr || m_mainWindow == nullptr) {
-        fail(QStringLiteral("there is no window for the \"%1\" dialog").arg(title));
+        fail(tr("there is no window for the \"%1\" dialog").arg(title));
         return nullptr;
     }
     MenuSegment* segment = menuButton(title);
     if (segment == nullptr) {
-        fail(QStringLiteral("the service menu of %1 has no \"%2\"").arg(m_host->profile().name, title));
+        fail(tr("the service menu of %1 has no \"%2\"").arg(m_host->profile().name, title));
         return nullptr;
     }
     if (!segment->isEnabled()) {
-        fail(QStringLiteral("\"%1\" is disabled in the service menu").arg(title));
+        fail(tr("\"%1\" is disabled in the service menu").arg(title));
         return nullptr;
     }
     DialogDriver driver(m_mainWindow);
@@ -214,7 +213,7 @@ DialogWindow* RunSteps::openFromMenu(QString const& title)
     DialogDriver::settle(DialogSettleMs);
     DialogWindow* dialog = driver.findShown(shownText("Menu", title));
     if (dialog == nullptr || before.contains(dialog)) {
-        fail(QStringLiteral("\"%1\" opened no dialog").arg(title));
+        fail(tr("\"%1\" opened no dialog").arg(title));
         return nullptr;
     }
     return dialog;
@@ -227,7 +226,7 @@ bool RunSteps::loadThroughInfo(QString const& path)
     if (!openInfoLoadButton(info, &load))
         return false;
     if (load == nullptr)
-        return fail(QStringLiteral("the Info window has no \"Load from USB-Stick\""));
+        return fail(tr("the Info window has no \"Load from USB-Stick\""));
     StickModule& stick = m_host->stick();
     // The module asks the stick module, which is answered with the file a
     // person would choose in the window.
@@ -242,7 +241,7 @@ bool RunSteps::loadThroughInfo(QString const& path)
     QObject::disconnect(connection);
     DialogDriver::dismiss(info);
     if (!asked)
-        return fail(QStringLiteral("\"Load from USB-Stick\" did not ask the stick module"));
+        return fail(tr("\"Load from USB-Stick\" did not ask the stick module"));
     if (!refusal.isEmpty())
         return fail(refusal);
     return true;
@@ -253,7 +252,7 @@ bool RunSteps::grab(QWidget* widget, QString const& path)
     DialogDriver::settle(0);
     QPixmap const image = widget->grab();
     if (image.isNull())
-        return fail(QStringLiteral("cannot take a picture for %1").arg(path));
+        return fail(tr("cannot take a picture for %1").arg(path));
     AtomicFile file(path);
     if (!file.open())
         return fail(file.errorString());
@@ -261,10 +260,10 @@ bool RunSteps::grab(QWidget* widget, QString const& path)
         // A failed write is kept by the file, which names its cause.
         if (!file.commit() && !file.errorString().isEmpty())
             return fail(file.errorString());
-        return fail(QStringLiteral("cannot write %1").arg(path));
+        return fail(tr("cannot write %1").arg(path));
     }
     if (!file.commit())
         return fail(file.errorString());
-    m_out << "screenshot " << path << '\n';
+    m_out << tr("screenshot %1").arg(path) << '\n';
     return true;
 }

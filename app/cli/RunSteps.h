@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -21,6 +22,8 @@ class QWidget;
 // is kept here for the whole run.
 class RunSteps
 {
+    Q_DECLARE_TR_FUNCTIONS(RunSteps)
+
 public:
     RunSteps(HostEnvironment* host, QWidget* mainWindow, MenuStrip* menu, QTextStream& out);
 

@@ -67,7 +67,7 @@ QStringList writtenTo(QStringList const& answers, unsigned char node)
 QString recordName(unsigned short pollId)
 {
     unsigned char const node = static_cast<unsigned char>(pollId >> 8);
-    return QStringLiteral("%1 (node %2) NV 0x%3")
+    return ValueActions::tr("%1 (node %2) NV 0x%3")
         .arg(LonStrings::getNodeName(node), QString::number(node),
             QStringLiteral("%1").arg(pollId, 4, 16, QLatin1Char('0')).toUpper());
 }
@@ -120,7 +120,7 @@ bool ValueActions::exportTo(QString const& path)
     QString const text = m_steps.exportDocument(&count);
     if (!m_steps.save(path, text.toUtf8()))
         return false;
-    m_steps.out() << "exported " << count << " values to " << path << '\n';
+    m_steps.out() << tr("exported %n values to %1", nullptr, count).arg(path) << '\n';
     return true;
 }
 
@@ -135,7 +135,7 @@ bool ValueActions::importFrom(QString const& path, bool confirmAll, bool fromInf
     if (!StickModule::readFile(path, &text, &error))
         return m_steps.fail(error);
     if (isBlank(text))
-        return m_steps.fail(QStringLiteral("%1 is empty, not a calibration file").arg(path));
+        return m_steps.fail(tr("%1 is empty, not a calibration file").arg(path));
     text.clear();
     // Every change is in the service log, or none is made.
     if (confirmAll && !m_steps.host().checkServiceLog())
@@ -164,11 +164,11 @@ bool ValueActions::importFrom(QString const& path, bool confirmAll, bool fromInf
             return m_steps.fail(error);
         if (!m_steps.error().isEmpty())
             return false;
-        return m_steps.fail(QStringLiteral("%1 is not a calibration file (the module refused it)").arg(path));
+        return m_steps.fail(tr("%1 is not a calibration file (the module refused it)").arg(path));
     case StickLoad::Outcome::Invalid:
-        return m_steps.fail(QStringLiteral("%1: the module says \"%2\"").arg(path, StickLoad::invalidFile));
+        return m_steps.fail(tr("%1: the module says \"%2\"").arg(path, StickLoad::invalidFile));
     case StickLoad::Outcome::NothingToDo:
-        m_steps.out() << "nothing to load from " << path << '\n';
+        m_steps.out() << tr("nothing to load from %1").arg(path) << '\n';
         return true;
     case StickLoad::Outcome::Loaded:
         break;
@@ -181,7 +181,7 @@ bool ValueActions::importFrom(QString const& path, bool confirmAll, bool fromInf
         if (!checkTaken(path, text, before, prompts))
             return false;
     }
-    m_steps.out() << "loaded " << path << '\n';
+    m_steps.out() << tr("loaded %1").arg(path) << '\n';
     return true;
 }
 
@@ -207,15 +207,16 @@ bool ValueActions::checkTaken(
             continue;
         QString const name = CalibrationDiff::nameOf(parameter);
         if (offered(prompts, parameter, before.value(parameter), it.value()))
-            refused << QStringLiteral("%1 = %2 (holds %3)").arg(name, it.value(), *now);
+            refused << tr("%1 = %2 (holds %3)").arg(name, it.value(), *now);
         else
-            kept << QStringLiteral("%1 = %2 (keeps %3)").arg(name, it.value(), *now);
+            kept << tr("%1 = %2 (keeps %3)").arg(name, it.value(), *now);
     }
     // Read only on this instrument: the module loads it but offers no write.
     if (!kept.isEmpty())
-        m_steps.out() << "not loaded, the module offers no write for it: " << kept.join(QStringLiteral("; ")) << '\n';
+        m_steps.out() << tr("not loaded, the module offers no write for it: %1").arg(kept.join(QStringLiteral("; ")))
+                      << '\n';
     if (!refused.isEmpty())
-        return m_steps.fail(QStringLiteral("the node did not take it: %1").arg(refused.join(QStringLiteral("; "))));
+        return m_steps.fail(tr("the node did not take it: %1").arg(refused.join(QStringLiteral("; "))));
     return true;
 }
 
@@ -229,15 +230,15 @@ bool ValueActions::setValue(QString const& assignment)
     LonCalibrationTypes::CalibrationParameters const parameter
         = key.isEmpty() ? LonCalibrationTypes::CalParamNone : LonCalibrationTypes::calibrationParameterForKey(key);
     if (parameter == LonCalibrationTypes::CalParamNone)
-        return m_steps.fail(QStringLiteral("cannot set '%1': unknown key '%2'").arg(assignment, key));
+        return m_steps.fail(tr("cannot set '%1': unknown key '%2'").arg(assignment, key));
     bool number = false;
     long long const wanted = value.toLongLong(&number, 10);
     if (!number)
-        return m_steps.fail(QStringLiteral("cannot set '%1': '%2' is not a whole number").arg(assignment, value));
+        return m_steps.fail(tr("cannot set '%1': '%2' is not a whole number").arg(assignment, value));
     LonCalibrationTypes::FieldRange const range
         = LonCalibrationTypes::calibrationFieldRange(parameter, NVData::m_NetworkType);
     if (!LonCalibrationTypes::fitsField(parameter, NVData::m_NetworkType, wanted))
-        return m_steps.fail(QStringLiteral("cannot set '%1': out of its range %2 to %3, nothing written")
+        return m_steps.fail(tr("cannot set '%1': out of its range %2 to %3, nothing written")
                                 .arg(assignment, QString::number(range.minimum), QString::number(range.maximum)));
     if (!m_steps.host().checkServiceLog())
         return m_steps.fail(m_steps.host().errorString());
@@ -252,13 +253,12 @@ bool ValueActions::setValue(QString const& assignment)
     switch (m_steps.runImport(oneValueDocument(key, QString::number(wanted)), true, &summary)) {
     case StickLoad::Outcome::NoDialog:
     case StickLoad::Outcome::Invalid:
-        return m_steps.fail(QStringLiteral("cannot set '%1': the module refused the value (%2), nothing written")
-                                .arg(assignment, summary.isEmpty() ? QStringLiteral("no dialog") : summary));
+        return m_steps.fail(tr("cannot set '%1': the module refused the value (%2), nothing written")
+                                .arg(assignment, summary.isEmpty() ? tr("no dialog") : summary));
     case StickLoad::Outcome::NothingToDo:
         if (summary.startsWith(QLatin1String("0 loaded")))
-            return m_steps.fail(
-                QStringLiteral("cannot set '%1': '%2' is not held by this instrument (%3), nothing written")
-                    .arg(assignment, key, m_steps.host().profile().name));
+            return m_steps.fail(tr("cannot set '%1': '%2' is not held by this instrument (%3), nothing written")
+                                    .arg(assignment, key, m_steps.host().profile().name));
         break;
     case StickLoad::Outcome::Loaded:
         break;
@@ -270,25 +270,25 @@ bool ValueActions::setValue(QString const& assignment)
     QString const stored = valuesNow().value(parameter);
     QString const shown = QString::number(wanted);
     if (stored == shown) {
-        m_steps.out() << "set " << key << " = " << stored
-                      << (nodeMemory() == memoryBefore ? " (the node held it already)" : "") << '\n';
+        m_steps.out() << (nodeMemory() == memoryBefore ? tr("set %1 = %2 (the node held it already)")
+                                                       : tr("set %1 = %2"))
+                             .arg(key, stored)
+                      << '\n';
         return true;
     }
-    QString const holds = stored.isEmpty() ? QStringLiteral("nothing") : stored;
+    QString const holds = stored.isEmpty() ? tr("nothing") : stored;
     // Say what went out: no write, a write that left the node's record as it
     // was, or a write after which the node holds another value.
     if (m_steps.host().lon().records(LonSimulator::Record::Send).isEmpty())
         return m_steps.fail(
-            QStringLiteral("cannot set '%1': the module offers no write for %2 on this instrument, nothing sent; "
-                           "the node holds %3")
+            tr("cannot set '%1': the module offers no write for %2 on this instrument, nothing sent; the node holds %3")
                 .arg(assignment, key, holds));
     if (nodeMemory() == memoryBefore)
         return m_steps.fail(
-            QStringLiteral("cannot set '%1': the module sent the node its record unchanged, nothing written; "
-                           "the node holds %2")
+            tr("cannot set '%1': the module sent the node its record unchanged, nothing written; the node holds %2")
                 .arg(assignment, holds));
-    return m_steps.fail(QStringLiteral("the node did not take it: a write for %1 = %2 went out, the node holds %3")
-                            .arg(key, shown, holds));
+    return m_steps.fail(
+        tr("the node did not take it: a write for %1 = %2 went out, the node holds %3").arg(key, shown, holds));
 }
 
 bool ValueActions::revert()
@@ -296,8 +296,7 @@ bool ValueActions::revert()
     CalibrationSession& session = m_steps.host().session();
     if (!session.isOpen())
         return m_steps.fail(
-            QStringLiteral("--revert: no calibration session is open; it opens with the first action that "
-                           "changes the instrument"));
+            tr("--revert: no calibration session is open; it opens with the first action that changes the instrument"));
     if (!m_steps.host().checkServiceLog())
         return m_steps.fail(m_steps.host().errorString());
     QString error;
@@ -307,7 +306,7 @@ bool ValueActions::revert()
         written << line;
     };
     if (!session.revertToAsFound(m_steps.mainWindow(), &error, progress))
-        return m_steps.fail(QStringLiteral("revert to as-found: %1").arg(error));
+        return m_steps.fail(tr("revert to as-found: %1").arg(error));
     if (!m_steps.checkWrites() || !m_steps.refreshValues())
         return false;
     // What the nodes hold now, read back, against the values found.
@@ -316,8 +315,8 @@ bool ValueActions::revert()
     for (int const parameter : SessionRecord::notAsFound(found, session.valuesNow()))
         differing << CalibrationDiff::nameOf(parameter);
     if (!differing.isEmpty())
-        return m_steps.fail(QStringLiteral("revert to as-found: the nodes hold other values for %1")
-                                .arg(differing.join(QStringLiteral(", "))));
+        return m_steps.fail(
+            tr("revert to as-found: the nodes hold other values for %1").arg(differing.join(QStringLiteral(", "))));
 
     // The values are back, but a node's record may hold less than it did: the
     // module writes a value in the steps it shows it in, so a counter found
@@ -329,17 +328,17 @@ bool ValueActions::revert()
     for (unsigned short const id : qAsConst(ids)) {
         if (now.value(id) == m_asFound.value(id))
             continue;
-        QString const record = QStringLiteral("%1 held %2, holds %3")
+        QString const record = tr("%1 held %2, holds %3")
                                    .arg(recordName(id), QString::fromLatin1(m_asFound.value(id).toHex()),
                                        QString::fromLatin1(now.value(id).toHex()));
         QStringList const names = writtenTo(written, static_cast<unsigned char>(id >> 8));
         inexact << (names.isEmpty() ? record : QStringLiteral("%1: %2").arg(names.join(QStringLiteral(", ")), record));
     }
-    m_steps.out() << "reverted to the " << found.size() << " values found";
+    m_steps.out() << tr("reverted to the %n values found", nullptr, found.size());
     if (!inexact.isEmpty())
-        m_steps.out() << ", not exactly: " << inexact.join(QStringLiteral("; "))
-                      << "; the module writes back what it shows, so what a record held beyond that (a count "
-                         "between two of the steps it shows) comes back rounded";
+        m_steps.out() << tr(", not exactly: %1; the module writes back what it shows, so what a record held beyond "
+                            "that (a count between two of the steps it shows) comes back rounded")
+                             .arg(inexact.join(QStringLiteral("; ")));
     m_steps.out() << '\n';
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QHash>
 #include <QMap>
 #include <QMetaObject>
@@ -14,6 +15,8 @@ class StickPreview;
 // --import, --load-from-stick, --preview, --set and --revert.
 class ValueActions
 {
+    Q_DECLARE_TR_FUNCTIONS(ValueActions)
+
 public:
     explicit ValueActions(RunSteps& steps);
     ~ValueActions();

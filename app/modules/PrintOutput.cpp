@@ -31,7 +31,7 @@ bool PrintOutput::setDirectory(QString const& directory, QString* error)
     QString const absolute = QFileInfo(directory).absoluteFilePath();
     QFileInfo const info(absolute);
     if ((info.exists() && !info.isDir()) || !QDir().mkpath(absolute)) {
-        *error = QStringLiteral("cannot create the print folder %1").arg(absolute);
+        *error = tr("cannot create the print folder %1").arg(absolute);
         return false;
     }
     m_directory = absolute;

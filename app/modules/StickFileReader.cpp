@@ -88,11 +88,11 @@ bool decode(QFile& file, QString* text, QString* cause)
     QByteArray const name = encodingOf(file.peek(kHeadBytes), &skip);
     QTextCodec* codec = QTextCodec::codecForName(name);
     if (codec == nullptr) {
-        *cause = QStringLiteral("names an encoding this reader does not know (%1)").arg(QString::fromLatin1(name));
+        *cause = StickFileReader::tr("names an encoding this reader does not know (%1)").arg(QString::fromLatin1(name));
         return false;
     }
     if (skip > 0 && file.read(skip).size() != skip) {
-        *cause = QStringLiteral("cannot be read: %1").arg(file.errorString());
+        *cause = StickFileReader::tr("cannot be read: %1").arg(file.errorString());
         return false;
     }
 
@@ -107,17 +107,17 @@ bool decode(QFile& file, QString* text, QString* cause)
     while ((got = file.read(chunk.data(), chunk.size())) > 0) {
         total += got;
         if (total > StickFileReader::MaxBytes) {
-            *cause = QStringLiteral("is too large to be a calibration file");
+            *cause = StickFileReader::tr("is too large to be a calibration file");
             return false;
         }
         decoded += codec->toUnicode(chunk.constData(), int(got), &state);
     }
     if (got < 0) {
-        *cause = QStringLiteral("cannot be read: %1").arg(file.errorString());
+        *cause = StickFileReader::tr("cannot be read: %1").arg(file.errorString());
         return false;
     }
     if (state.invalidChars > 0 || state.remainingChars > 0) {
-        *cause = QStringLiteral("is not valid %1 text").arg(QString::fromLatin1(codec->name()));
+        *cause = StickFileReader::tr("is not valid %1 text").arg(QString::fromLatin1(codec->name()));
         return false;
     }
     *text = decoded;
@@ -130,21 +130,21 @@ bool StickFileReader::read(QString const& path, QString* text, QString* error)
 {
     QFileInfo const info(path);
     if (!info.exists()) {
-        *error = QStringLiteral("cannot read %1: no such file").arg(path);
+        *error = tr("cannot read %1: no such file").arg(path);
         return false;
     }
     // A FIFO or a device would block the reader or never end.
     if (!info.isFile()) {
-        *error = QStringLiteral("cannot read %1: not a regular file").arg(path);
+        *error = tr("cannot read %1: not a regular file").arg(path);
         return false;
     }
     if (info.size() > MaxBytes) {
-        *error = QStringLiteral("%1 is too large to be a calibration file").arg(path);
+        *error = tr("%1 is too large to be a calibration file").arg(path);
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        *error = tr("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
     QString cause;
@@ -152,8 +152,8 @@ bool StickFileReader::read(QString const& path, QString* text, QString* error)
         if (decode(file, text, &cause))
             return true;
     } catch (std::bad_alloc const&) {
-        cause = QStringLiteral("does not fit in the memory left to read it (%1 bytes)").arg(info.size());
+        cause = tr("does not fit in the memory left to read it (%1 bytes)").arg(info.size());
     }
-    *error = QStringLiteral("%1 %2").arg(path, cause);
+    *error = tr("%1 %2", "a file and why it cannot be read").arg(path, cause);
     return false;
 }

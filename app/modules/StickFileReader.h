@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // Reads a calibration file the way the stick module of an instrument does:
@@ -12,6 +13,8 @@
 // that text; a memory too small for it is a refusal, not an abort.
 class StickFileReader
 {
+    Q_DECLARE_TR_FUNCTIONS(StickFileReader)
+
 public:
     // A calibration file is a few kilobytes; the module refuses far smaller ones.
     static constexpr qint64 MaxBytes = 16 * 1024 * 1024;

@@ -39,7 +39,7 @@ bool StickModule::readFile(QString const& path, QString* text, QString* error)
 
 bool StickModule::handOver(QString const& text, QString* error)
 {
-    QString cause = QStringLiteral("the module is not running");
+    QString cause = tr("the module is not running");
     if (m_module == nullptr || (m_beforeHandOver && !m_beforeHandOver(&cause))) {
         if (error != nullptr)
             *error = cause;

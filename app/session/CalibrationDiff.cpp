@@ -20,19 +20,19 @@ struct NodeKind
 
 // What else the module may find between the values; each makes the file invalid.
 constexpr NodeKind kNodeKinds[] = {
-    {QDomNode::TextNode, "text"},
-    {QDomNode::CDATASectionNode, "a CDATA section"},
-    {QDomNode::ProcessingInstructionNode, "a processing instruction"},
-    {QDomNode::EntityReferenceNode, "an entity reference"},
+    {QDomNode::TextNode, QT_TRANSLATE_NOOP("CalibrationDiff", "text")},
+    {QDomNode::CDATASectionNode, QT_TRANSLATE_NOOP("CalibrationDiff", "a CDATA section")},
+    {QDomNode::ProcessingInstructionNode, QT_TRANSLATE_NOOP("CalibrationDiff", "a processing instruction")},
+    {QDomNode::EntityReferenceNode, QT_TRANSLATE_NOOP("CalibrationDiff", "an entity reference")},
 };
 
 QString kindOf(QDomNode const& node)
 {
     for (NodeKind const& kind : kNodeKinds) {
         if (node.nodeType() == kind.type)
-            return QString::fromLatin1(kind.words);
+            return CalibrationDiff::tr(kind.words);
     }
-    return QStringLiteral("a node of type %1").arg(int(node.nodeType()));
+    return CalibrationDiff::tr("a node of type %1").arg(int(node.nodeType()));
 }
 
 // Text from the file, short enough for a message.
@@ -61,7 +61,7 @@ bool CalibrationDiff::read(QString const& path, QMap<int, QString>* values, QStr
             return false;
         return parse(text, path, values, error);
     } catch (std::bad_alloc const&) {
-        *error = QStringLiteral("%1: not enough memory to read it").arg(path);
+        *error = tr("%1: not enough memory to read it").arg(path);
         return false;
     }
 }
@@ -71,7 +71,7 @@ bool CalibrationDiff::parse(QString const& text, QString const& path, QMap<int, 
     QString cause;
     if (walk(text, values, &cause) == Reading::Read)
         return true;
-    *error = QStringLiteral("%1: the module would refuse it: %2").arg(path, cause);
+    *error = tr("%1: the module would refuse it: %2").arg(path, cause);
     return false;
 }
 
@@ -89,7 +89,7 @@ CalibrationDiff::Reading CalibrationDiff::walk(
     if (document.startsWith(QChar(0xFEFF)))
         document.remove(0, 1);
     if (document.trimmed().isEmpty())
-        return refuse(Reading::Empty, QStringLiteral("it is empty"));
+        return refuse(Reading::Empty, tr("it is empty"));
     QString why;
     CalibrationFileGuard::Verdict const verdict = CalibrationFileGuard::check(document, &why);
     if (verdict == CalibrationFileGuard::Verdict::NotWellFormed)
@@ -101,7 +101,7 @@ CalibrationDiff::Reading CalibrationDiff::walk(
     int column = 0;
     if (!dom.setContent(document, false, &why, &line, &column))
         return refuse(
-            Reading::Invalid, QStringLiteral("not well-formed XML: %1 (line %2)").arg(why, QString::number(line)));
+            Reading::Invalid, tr("not well-formed XML: %1 (line %2)").arg(why, QString::number(line)));
 
     // The document element's children, by the module's rules: comments pass,
     // anything else is a "value" with a known key and a 32-bit whole number
@@ -114,22 +114,22 @@ CalibrationDiff::Reading CalibrationDiff::walk(
         QDomElement const element = child.toElement();
         if (element.isNull())
             return refuse(
-                Reading::Invalid, QStringLiteral("%1 between the values (line %2)").arg(kindOf(child), where));
+                Reading::Invalid, tr("%1 between the values (line %2)").arg(kindOf(child), where));
         if (element.tagName() != QLatin1String("value"))
             return refuse(Reading::Invalid,
-                QStringLiteral("a <%1> element between the values (line %2)").arg(element.tagName(), where));
+                tr("a <%1> element between the values (line %2)").arg(element.tagName(), where));
         QString const key = element.attribute(QStringLiteral("key"));
         CalibrationParameters const parameter = calibrationParameterForKey(key);
         if (parameter == CalParamNone)
-            return refuse(Reading::Invalid, QStringLiteral("unknown key %1 (line %2)").arg(quoted(key), where));
+            return refuse(Reading::Invalid, tr("unknown key %1 (line %2)").arg(quoted(key), where));
         QString const number = element.text();
         bool converted = false;
         int const value = number.toInt(&converted, 10);
         if (number.isEmpty())
-            return refuse(Reading::Invalid, QStringLiteral("an empty value (line %1)").arg(where));
+            return refuse(Reading::Invalid, tr("an empty value (line %1)").arg(where));
         if (!converted)
             return refuse(Reading::Invalid,
-                QStringLiteral("%1 is not a whole number of 32 bits (line %2)").arg(quoted(number), where));
+                tr("%1 is not a whole number of 32 bits (line %2)").arg(quoted(number), where));
         if (visit && !visit(parameter, value, child.lineNumber(), &why))
             return refuse(Reading::Invalid, why);
         values->insert(parameter, QString::number(value));
@@ -159,8 +159,8 @@ int CalibrationDiff::compare(QString const& first, QString const& second, QTextS
     for (int const parameter : changed)
         out << nameOf(parameter) << ": " << valueOf(a, parameter) << " -> " << valueOf(b, parameter) << '\n';
     int const differences = changed.size();
-    out << (differences == 0 ? QStringLiteral("the same values (%1)").arg(all.size())
-                             : QStringLiteral("%1 of %2 values differ").arg(differences).arg(all.size()))
+    out << (differences == 0 ? tr("the same values (%n)", nullptr, all.size())
+                             : tr("%1 of %n values differ", nullptr, all.size()).arg(differences))
         << '\n';
     out.flush();
     return differences == 0 ? Same : Different;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -14,6 +15,8 @@ class QTextStream;
 // the same values.
 class CalibrationDiff
 {
+    Q_DECLARE_TR_FUNCTIONS(CalibrationDiff)
+
 public:
     enum Status
     {

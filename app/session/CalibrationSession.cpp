@@ -110,7 +110,7 @@ bool CalibrationSession::begin(QString* error)
     if (isOpen())
         return true;
     if (!m_attached || m_sources.module() == nullptr) {
-        *error = QStringLiteral("the module is not running");
+        *error = tr("the module is not running");
         return false;
     }
     if (open(true))
@@ -193,7 +193,7 @@ QJsonObject CalibrationSession::valuesObject(QMap<int, QString> const& values)
 
 QString CalibrationSession::nvText(unsigned short nvId)
 {
-    return QStringLiteral("node %1 NV 0x%2").arg(nvId >> 8).arg(nvId, 4, 16, QLatin1Char('0'));
+    return tr("node %1 NV 0x%2").arg(nvId >> 8).arg(nvId, 4, 16, QLatin1Char('0'));
 }
 
 bool CalibrationSession::createJournalFile(QString* error)
@@ -212,12 +212,11 @@ bool CalibrationSession::createJournalFile(QString* error)
         if (cause.isEmpty())
             return true;
         if (!taken) {
-            *error = QStringLiteral("cannot create the session journal %1: %2").arg(m_record.journalFile, cause);
+            *error = tr("cannot create the session journal %1: %2").arg(m_record.journalFile, cause);
             return false;
         }
     }
-    *error
-        = QStringLiteral("cannot create a session journal beside %1: every name tried is taken").arg(memory.filePath());
+    *error = tr("cannot create a session journal beside %1: every name tried is taken").arg(memory.filePath());
     return false;
 }
 
@@ -235,7 +234,7 @@ bool CalibrationSession::journal(QString const& kind, QString const& text, QJson
     QString const cause = AppendFile::appendLine(m_record.journalFile, line, AppendFile::Links::Refuse);
     if (!cause.isEmpty() && !m_journalBroken) {
         m_journalBroken = true;
-        emit journalFailed(QStringLiteral("cannot write the session journal %1: %2").arg(m_record.journalFile, cause));
+        emit journalFailed(tr("cannot write the session journal %1: %2").arg(m_record.journalFile, cause));
     } else if (cause.isEmpty()) {
         m_journalBroken = false;
     }
@@ -272,15 +271,14 @@ bool CalibrationSession::open(bool readBackFirst)
         m_memory.insert(id, m_sources.lon.memory(id));
 
     SessionRecord::Identity const& identity = m_record.identity;
-    QString text
-        = QStringLiteral("Session started by %1 on %2 (%3), %4 values found")
-              .arg(m_user, identity.profile, identity.hardwareVersion, QString::number(m_record.asFound.size()));
+    QString text = tr("Session started by %1 on %2 (%3), %n values found", nullptr, m_record.asFound.size())
+                       .arg(m_user, identity.profile, identity.hardwareVersion);
     if (readBackFirst)
-        text += QStringLiteral(", every node read back in %1 ms").arg(readMs);
+        text += tr(", every node read back in %1 ms").arg(readMs);
     else
-        text += QStringLiteral(", as the module held them when a write began");
+        text += tr(", as the module held them when a write began");
     if (!m_record.notReadAtStart.isEmpty())
-        text += QStringLiteral("; not read: %1").arg(m_record.notReadAtStart.join(QStringLiteral("; ")));
+        text += tr("; not read: %1").arg(m_record.notReadAtStart.join(QStringLiteral("; ")));
     bool const written = journal(QStringLiteral("start"), text,
         QJsonObject{{QStringLiteral("user"), m_user}, {QStringLiteral("profile"), identity.profile},
             {QStringLiteral("hardware"), identity.hardwareVersion}, {QStringLiteral("serial"), identity.serialNumber},
@@ -290,7 +288,7 @@ bool CalibrationSession::open(bool readBackFirst)
             {QStringLiteral("asFound"), valuesObject(m_record.asFound)}});
     emit opened();
     if (!written)
-        m_openError = QStringLiteral("cannot write the session journal %1").arg(m_record.journalFile);
+        m_openError = tr("cannot write the session journal %1").arg(m_record.journalFile);
     return written;
 }
 
@@ -299,17 +297,16 @@ void CalibrationSession::close()
     m_record.asLeft = readBack(&m_record.notReadAtEnd);
     m_record.ended = QDateTime::currentDateTime();
     QList<int> const changed = m_record.changedKeys();
-    QString text = QStringLiteral("Session ended, %1 of %2 values changed, every node read back")
-                       .arg(changed.size())
-                       .arg(m_record.asFound.size());
+    QString text = tr("Session ended, %1 of %n values changed, every node read back", nullptr, m_record.asFound.size())
+                       .arg(changed.size());
     QStringList refused;
     for (int const parameter : qAsConst(m_record.refused))
         refused << SessionRecord::keyLabel(parameter);
     refused.sort();
     if (!refused.isEmpty())
-        text += QStringLiteral("; refused by the node: %1").arg(refused.join(QStringLiteral(", ")));
+        text += tr("; refused by the node: %1").arg(refused.join(QStringLiteral(", ")));
     if (!m_record.notReadAtEnd.isEmpty())
-        text += QStringLiteral("; not read: %1").arg(m_record.notReadAtEnd.join(QStringLiteral("; ")));
+        text += tr("; not read: %1").arg(m_record.notReadAtEnd.join(QStringLiteral("; ")));
     journal(QStringLiteral("end"), text,
         QJsonObject{{QStringLiteral("asLeft"), valuesObject(m_record.asLeft)},
             {QStringLiteral("changed"), changed.size()},
@@ -356,16 +353,15 @@ bool CalibrationSession::writeAhead(unsigned short nvId, QByteArray const& bytes
         auto const held = m_held.constFind(it.key());
         if (held != m_held.cend() && *held == it.value())
             continue;
-        QString const was = held != m_held.cend() ? *held : QStringLiteral("not read");
+        QString const was = held != m_held.cend() ? *held : tr("not read");
         m_pending.changes.insert(it.key(), it.value());
         keys.append(QJsonObject{{QStringLiteral("key"), keyOf(it.key())}, {QStringLiteral("before"), was},
             {QStringLiteral("after"), it.value()}});
         changes << QStringLiteral("%1 %2 -> %3").arg(SessionRecord::keyLabel(it.key()), was, it.value());
     }
 
-    QString text
-        = QStringLiteral("%1: %2 -> %3")
-              .arg(nvText(nvId), known ? hex(m_memory.value(pollId)) : QStringLiteral("(unknown)"), hex(bytes));
+    QString text = QStringLiteral("%1: %2 -> %3")
+                       .arg(nvText(nvId), known ? hex(m_memory.value(pollId)) : tr("(unknown)"), hex(bytes));
     if (!changes.isEmpty())
         text += QStringLiteral("; ") + changes.join(QStringLiteral(", "));
     return journal(QStringLiteral("write"), text,
@@ -402,13 +398,11 @@ void CalibrationSession::onBusRecord(LonSimulator::Record const& record)
 
     QString text = QStringLiteral("%1: ").arg(nvText(record.nvId));
     if (accepted)
-        text += QStringLiteral("taken");
+        text += tr("taken");
     else
-        text += QStringLiteral("refused, the node keeps %1")
-                    .arg(known ? hex(m_memory.value(pollId)) : QStringLiteral("its bytes"));
+        text += tr("refused, the node keeps %1").arg(known ? hex(m_memory.value(pollId)) : tr("its bytes"));
     if (!labels.isEmpty())
-        text += (accepted ? QStringLiteral("; changed: ") : QStringLiteral("; unchanged: "))
-            + labels.join(QStringLiteral(", "));
+        text += (accepted ? tr("; changed: %1") : tr("; unchanged: %1")).arg(labels.join(QStringLiteral(", ")));
     journal(QStringLiteral("outcome"), text,
         QJsonObject{{QStringLiteral("node"), record.nvId >> 8},
             {QStringLiteral("nv"), QStringLiteral("0x%1").arg(record.nvId, 4, 16, QLatin1Char('0'))},
@@ -459,19 +453,19 @@ void CalibrationSession::onAnswer(QAbstractButton* button)
 bool CalibrationSession::revertToAsFound(QWidget* mainWindow, QString* error, StickLoad::Progress const& progress)
 {
     if (!isOpen()) {
-        *error = QStringLiteral("no calibration session is open");
+        *error = tr("no calibration session is open");
         return false;
     }
     QStringList differing;
     for (int const parameter : SessionRecord::notAsFound(m_record.asFound, valuesNow()))
         differing << SessionRecord::keyLabel(parameter);
     if (differing.isEmpty()) {
-        journal(QStringLiteral("revert"), QStringLiteral("Revert to as-found: every value is as found"));
+        journal(QStringLiteral("revert"), tr("Revert to as-found: every value is as found"));
         return true;
     }
     journal(QStringLiteral("revert"),
-        QStringLiteral("Revert to as-found: %1 values differ (%2)")
-            .arg(QString::number(differing.size()), differing.join(QStringLiteral(", "))),
+        tr("Revert to as-found: %n values differ (%1)", nullptr, differing.size())
+            .arg(differing.join(QStringLiteral(", "))),
         QJsonObject{{QStringLiteral("keys"), QJsonArray::fromStringList(differing)}});
 
     QString summary;
@@ -480,26 +474,25 @@ bool CalibrationSession::revertToAsFound(QWidget* mainWindow, QString* error, St
     QStringList still;
     for (LonSimulator::Record const& send : m_sources.lon.records(LonSimulator::Record::Send)) {
         if (!send.flag)
-            still << QStringLiteral("node %1 refused a write").arg(send.nvId >> 8);
+            still << tr("node %1 refused a write").arg(send.nvId >> 8);
     }
     // Only what every node answers afterwards counts.
     QStringList missing;
     QMap<int, QString> const after = readBack(&missing);
     if (!missing.isEmpty())
-        still << QStringLiteral("not read back: %1").arg(missing.join(QStringLiteral("; ")));
+        still << tr("not read back: %1").arg(missing.join(QStringLiteral("; ")));
     for (int const parameter : SessionRecord::notAsFound(m_record.asFound, after))
-        still << QStringLiteral("%1 holds %2, found %3")
+        still << tr("%1 holds %2, found %3")
                      .arg(
                          SessionRecord::keyLabel(parameter), after.value(parameter), m_record.asFound.value(parameter));
     if (outcome != StickLoad::Outcome::Loaded || !still.isEmpty()) {
         *error = outcome != StickLoad::Outcome::Loaded
-            ? QStringLiteral("the module did not load the as-found values (%1)")
-                  .arg(summary.isEmpty() ? QStringLiteral("no dialog") : summary)
-            : QStringLiteral("not every value is back: %1").arg(still.join(QStringLiteral("; ")));
-        journal(QStringLiteral("revert"), QStringLiteral("Revert to as-found failed: %1").arg(*error));
+            ? tr("the module did not load the as-found values (%1)").arg(summary.isEmpty() ? tr("no dialog") : summary)
+            : tr("not every value is back: %1").arg(still.join(QStringLiteral("; ")));
+        journal(QStringLiteral("revert"), tr("Revert to as-found failed: %1").arg(*error));
         return false;
     }
     journal(QStringLiteral("revert"),
-        QStringLiteral("Revert to as-found done, read back: %1").arg(differing.join(QStringLiteral(", "))));
+        tr("Revert to as-found done, read back: %1").arg(differing.join(QStringLiteral(", "))));
     return true;
 }

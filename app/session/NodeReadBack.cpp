@@ -31,7 +31,7 @@ NodeReadBack::Result NodeReadBack::run(LonSimulator& lon, InstrumentProfile cons
         result.missing = missedPolls(lon, &missedIds);
         if (!answered) {
             // Answers still on their way when the time is up count as missing.
-            result.missing << QStringLiteral("no answer within %1 s").arg(timeoutMs / 1000);
+            result.missing << tr("no answer within %1 s").arg(timeoutMs / 1000);
             break;
         }
         wanted = missedIds;
@@ -47,13 +47,12 @@ QStringList NodeReadBack::missedPolls(LonSimulator& lon, QList<unsigned short>* 
     lon.clearPollOutcomes();
     QStringList rows;
     for (LonSimulator::PollOutcome const& outcome : missed) {
-        QString const id
-            = QStringLiteral("0x%1 (node %2)").arg(outcome.nvId, 4, 16, QLatin1Char('0')).arg(outcome.nvId >> 8);
+        QString const id = tr("0x%1 (node %2)").arg(outcome.nvId, 4, 16, QLatin1Char('0')).arg(outcome.nvId >> 8);
         if (outcome.kind == LonSimulator::PollOutcome::Short)
-            rows << QStringLiteral("%1 answered %2 of %3 bytes")
+            rows << tr("%1 answered %2 of %3 bytes")
                         .arg(id, QString::number(outcome.bytes), QString::number(outcome.expected));
         else
-            rows << QStringLiteral("%1 did not answer").arg(id);
+            rows << tr("%1 did not answer").arg(id);
         if (ids != nullptr && !ids->contains(outcome.nvId))
             ids->append(outcome.nvId);
     }

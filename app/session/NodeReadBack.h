@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@ class LonSimulator;
 // it already holds without asking the node; this always asks.
 class NodeReadBack
 {
+    Q_DECLARE_TR_FUNCTIONS(NodeReadBack)
+
 public:
     struct Result
     {

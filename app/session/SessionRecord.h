@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -93,6 +94,31 @@ struct SessionRecord
                 differing << it.key();
         }
         return differing;
+    }
+
+    // A journal entry's kind as a person reads it, in the workbench's language;
+    // the journal file keeps the kind as it is. A kind not listed is shown as it is.
+    static QString kindText(QString const& kind)
+    {
+        static constexpr struct
+        {
+            char const* source;
+            char const* comment;
+        } kKinds[] = {
+            QT_TRANSLATE_NOOP3("SessionRecord", "start", "kind of a session journal entry"),
+            QT_TRANSLATE_NOOP3("SessionRecord", "end", "kind of a session journal entry"),
+            QT_TRANSLATE_NOOP3("SessionRecord", "log", "kind of a session journal entry"),
+            QT_TRANSLATE_NOOP3("SessionRecord", "write", "kind of a session journal entry"),
+            QT_TRANSLATE_NOOP3("SessionRecord", "outcome", "kind of a session journal entry"),
+            QT_TRANSLATE_NOOP3("SessionRecord", "module", "kind of a session journal entry"),
+            QT_TRANSLATE_NOOP3("SessionRecord", "answer", "kind of a session journal entry"),
+            QT_TRANSLATE_NOOP3("SessionRecord", "revert", "kind of a session journal entry"),
+        };
+        for (auto const& known : kKinds) {
+            if (kind == QLatin1String(known.source))
+                return QCoreApplication::translate("SessionRecord", known.source, known.comment);
+        }
+        return kind;
     }
 
     // A parameter's export key as the panel and the report show it; the value

@@ -15,6 +15,7 @@
 #include <QTextOption>
 #include <QVector>
 
+#include <cmath>
 #include <functional>
 
 #include "app/session/CalibrationDiff.h"
@@ -312,7 +313,7 @@ Comparison compare(SessionRecord const& session, int parameter)
 
 void layOutIdentity(Sheet& sheet, Style const& style, SessionRecord const& session)
 {
-    place(sheet, textBlock(style, QStringLiteral("Calibration session report"), style.title));
+    place(sheet, textBlock(style, SessionReport::tr("Calibration session report"), style.title));
     place(sheet, {rule()});
     struct Field
     {
@@ -321,16 +322,16 @@ void layOutIdentity(Sheet& sheet, Style const& style, SessionRecord const& sessi
     };
     QString const started = session.started.isValid() ? SessionRecord::shownTime(session.started) : QStringLiteral("-");
     QString const ended
-        = session.ended.isValid() ? SessionRecord::shownTime(session.ended) : QStringLiteral("still open");
+        = session.ended.isValid() ? SessionRecord::shownTime(session.ended) : SessionReport::tr("still open");
     QVector<Field> const fields = {
-        {QStringLiteral("Profile"), orNone(session.identity.profile, QStringLiteral("-"))},
-        {QStringLiteral("Description"), orNone(session.identity.description, QStringLiteral("-"))},
-        {QStringLiteral("Hardware version"), orNone(session.identity.hardwareVersion, QStringLiteral("-"))},
-        {QStringLiteral("Serial number"), orNone(session.identity.serialNumber, QStringLiteral("none"))},
-        {QStringLiteral("User"), orNone(session.user, QStringLiteral("-"))},
-        {QStringLiteral("Started"), started},
-        {QStringLiteral("Ended"), ended},
-        {QStringLiteral("Journal file"), orNone(session.journalFile, QStringLiteral("-"))},
+        {SessionReport::tr("Profile"), orNone(session.identity.profile, QStringLiteral("-"))},
+        {SessionReport::tr("Description"), orNone(session.identity.description, QStringLiteral("-"))},
+        {SessionReport::tr("Hardware version"), orNone(session.identity.hardwareVersion, QStringLiteral("-"))},
+        {SessionReport::tr("Serial number"), orNone(session.identity.serialNumber, SessionReport::tr("none"))},
+        {SessionReport::tr("User"), orNone(session.user, QStringLiteral("-"))},
+        {SessionReport::tr("Started"), started},
+        {SessionReport::tr("Ended"), ended},
+        {SessionReport::tr("Journal file"), orNone(session.journalFile, QStringLiteral("-"))},
     };
     double labelWidth = 0;
     for (Field const& field : fields)
@@ -347,9 +348,23 @@ void layOutValues(Sheet& sheet, Style const& style, SessionRecord const& session
 {
     QList<int> const keys = CalibrationDiff::allKeys(session.asFound, session.asLeft);
 
-    // Key takes what the fixed value columns leave.
-    double const value = dots(28);
-    double const mark = dots(16);
+    QString const foundTitle = SessionReport::tr("As found");
+    QString const leftTitle = SessionReport::tr("As left");
+    QString const differenceTitle = SessionReport::tr("Difference");
+    QString const markTitle = SessionReport::tr("Changed");
+    QString const refusedMark = SessionReport::tr("refused");
+    // Key takes what the fixed columns leave; each fixed column is at least as
+    // wide as its title in the language the report is in, so no title breaks.
+    auto atLeast = [&style](double millimetres, QStringList const& bold, QStringList const& body) {
+        double width = dots(millimetres);
+        for (QString const& text : bold)
+            width = qMax(width, textWidth(style.bold, style.device, text));
+        for (QString const& text : body)
+            width = qMax(width, textWidth(style.body, style.device, text));
+        return std::ceil(width);
+    };
+    double const value = atLeast(28, {foundTitle, leftTitle, differenceTitle}, {});
+    double const mark = atLeast(16, {markTitle}, {refusedMark});
     double const gap = dots(kColumnGap);
     double const right = contentLeft() + contentWidth();
     Column const markColumn{right - mark, mark, Align::Left};
@@ -359,13 +374,11 @@ void layOutValues(Sheet& sheet, Style const& style, SessionRecord const& session
     Column const keyColumn{contentLeft(), foundColumn.x - gap - contentLeft(), Align::Left};
 
     Block heading = {space(kSectionSpace)};
-    heading += textBlock(style, QStringLiteral("Values"), style.heading);
+    heading += textBlock(style, SessionReport::tr("Values"), style.heading);
     Block header = row(style,
-        {cell(style, keyColumn, QStringLiteral("Key"), style.bold),
-            cell(style, foundColumn, QStringLiteral("As found"), style.bold),
-            cell(style, leftColumn, QStringLiteral("As left"), style.bold),
-            cell(style, differenceColumn, QStringLiteral("Difference"), style.bold),
-            cell(style, markColumn, QStringLiteral("Changed"), style.bold)},
+        {cell(style, keyColumn, SessionReport::tr("Key"), style.bold), cell(style, foundColumn, foundTitle, style.bold),
+            cell(style, leftColumn, leftTitle, style.bold), cell(style, differenceColumn, differenceTitle, style.bold),
+            cell(style, markColumn, markTitle, style.bold)},
         false);
     header.append(rule());
     // The heading, the header and a first row go together.
@@ -375,12 +388,12 @@ void layOutValues(Sheet& sheet, Style const& style, SessionRecord const& session
     sheet.repeatedHeader = header;
 
     auto shown = [](QMap<int, QString> const& values, int parameter) {
-        return values.value(parameter, QStringLiteral("not read"));
+        return values.value(parameter, SessionReport::tr("not read"));
     };
     for (int const parameter : keys) {
         Comparison const comparison = compare(session, parameter);
         // A refused write is named where the value stands: the node kept it.
-        QString const mark = session.refused.contains(parameter) ? QStringLiteral("refused")
+        QString const mark = session.refused.contains(parameter) ? refusedMark
             : comparison.changed                                 ? QStringLiteral("*")
                                                                  : QString();
         place(sheet,
@@ -393,12 +406,12 @@ void layOutValues(Sheet& sheet, Style const& style, SessionRecord const& session
     }
     sheet.repeatedHeader.clear();
     if (keys.isEmpty())
-        place(sheet, textBlock(style, QStringLiteral("No values"), style.body));
+        place(sheet, textBlock(style, SessionReport::tr("No values"), style.body));
     place(sheet, {rule()});
     place(sheet,
         textBlock(style,
-            QStringLiteral("%1 of %2 values changed")
-                .arg(QString::number(session.changedKeys().size()), QString::number(keys.size())),
+            SessionReport::tr("%1 of %n values changed", nullptr, keys.size())
+                .arg(QString::number(session.changedKeys().size())),
             style.body));
     QStringList refused;
     for (int const parameter : keys) {
@@ -408,34 +421,33 @@ void layOutValues(Sheet& sheet, Style const& style, SessionRecord const& session
     if (!refused.isEmpty())
         place(sheet,
             textBlock(style,
-                QStringLiteral("Refused by the node, which kept its value: %1").arg(refused.join(QStringLiteral(", "))),
+                SessionReport::tr("Refused by the node, which kept its value: %1")
+                    .arg(refused.join(QStringLiteral(", "))),
                 style.body));
-    for (auto const& [label, missing] : {std::pair{QStringLiteral("start"), session.notReadAtStart},
-             std::pair{QStringLiteral("end"), session.notReadAtEnd}}) {
+    for (auto const& [label, missing] :
+        {std::pair{SessionReport::tr("Not read at the start: %1"), session.notReadAtStart},
+            std::pair{SessionReport::tr("Not read at the end: %1"), session.notReadAtEnd}}) {
         if (!missing.isEmpty())
-            place(sheet,
-                textBlock(style,
-                    QStringLiteral("Not read at the %1: %2").arg(label, missing.join(QStringLiteral("; "))),
-                    style.body));
+            place(sheet, textBlock(style, label.arg(missing.join(QStringLiteral("; "))), style.body));
     }
 }
 
 void layOutJournal(Sheet& sheet, Style const& style, SessionRecord const& session)
 {
     Block heading = {space(kSectionSpace)};
-    heading += textBlock(style, QStringLiteral("Journal"), style.heading);
+    heading += textBlock(style, SessionReport::tr("Journal"), style.heading);
     heading.append(rule());
     need(sheet, heightOf(heading) + style.lineHeight);
     place(sheet, heading);
     if (session.journal.isEmpty()) {
-        place(sheet, textBlock(style, QStringLiteral("No entries"), style.body));
+        place(sheet, textBlock(style, SessionReport::tr("No entries"), style.body));
         return;
     }
 
     // Kinds are short words; a longer one wraps inside its column.
     double kindWidth = 0;
     for (SessionRecord::Entry const& entry : session.journal)
-        kindWidth = qMax(kindWidth, textWidth(style.body, style.device, entry.kind));
+        kindWidth = qMax(kindWidth, textWidth(style.body, style.device, SessionRecord::kindText(entry.kind)));
     kindWidth = qMin(kindWidth, dots(30));
     double const gap = dots(kColumnGap);
     Column const time{contentLeft(), textWidth(style.body, style.device, QStringLiteral("00:00:00.000")), Align::Left};
@@ -446,7 +458,8 @@ void layOutJournal(Sheet& sheet, Style const& style, SessionRecord const& sessio
         QString const when = entry.time.isValid() ? entry.time.toString(kEntryTimeFormat) : QStringLiteral("-");
         place(sheet,
             row(style,
-                {plainCell(style, time, when), plainCell(style, kind, entry.kind), plainCell(style, text, entry.text)},
+                {plainCell(style, time, when), plainCell(style, kind, SessionRecord::kindText(entry.kind)),
+                    plainCell(style, text, entry.text)},
                 false));
     }
 }
@@ -458,10 +471,10 @@ void paintFooter(QPainter& painter, Style const& style, SessionRecord const& ses
         QPointF(contentLeft(), dots(kFooterRule)), QPointF(contentLeft() + contentWidth(), dots(kFooterRule)));
     painter.setFont(style.body);
     // A loose page still says which session it belongs to.
-    QString const which = QStringLiteral("Calibration session %1")
+    QString const which = SessionReport::tr("Calibration session %1")
                               .arg(session.started.isValid() ? SessionRecord::shownTime(session.started) : QString());
     painter.drawText(QPointF(contentLeft(), dots(kFooterBaseline)), which.trimmed());
-    QString const number = QStringLiteral("Page %1 of %2").arg(page).arg(pages);
+    QString const number = SessionReport::tr("Page %1 of %2").arg(page).arg(pages);
     double const x = contentLeft() + contentWidth() - textWidth(style.body, painter.device(), number);
     painter.drawText(QPointF(x, dots(kFooterBaseline)), number);
 }
@@ -486,13 +499,13 @@ bool SessionReport::write(SessionRecord const& session, QString const& path, QSt
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(kResolution);
-        writer.setTitle(QStringLiteral("Calibration session report"));
+        writer.setTitle(tr("Calibration session report"));
         writer.setCreator(QStringLiteral("loncal-workbench"));
         writer.setPageLayout(QPageLayout(
             QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         QPainter painter;
         if (!painter.begin(&writer))
-            return fail(QStringLiteral("cannot write %1: the PDF could not be drawn").arg(path));
+            return fail(tr("cannot write %1: the PDF could not be drawn").arg(path));
 
         Style style{&writer, makeFont(kBodyPoints, false), makeFont(kBodyPoints, true), makeFont(kHeadingPoints, true),
             makeFont(kTitlePoints, true), 0, 0};
@@ -518,7 +531,7 @@ bool SessionReport::write(SessionRecord const& session, QString const& path, QSt
             paintFooter(painter, style, session, page + 1, pages);
         }
         if (!painter.end())
-            return fail(QStringLiteral("cannot write %1: the PDF could not be drawn").arg(path));
+            return fail(tr("cannot write %1: the PDF could not be drawn").arg(path));
     }
     buffer.close();
     return AtomicFile::write(path, bytes, error);

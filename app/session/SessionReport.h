@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include "app/session/SessionRecord.h"
@@ -8,6 +9,8 @@
 // values as found and as left side by side, and the journal in between.
 class SessionReport
 {
+    Q_DECLARE_TR_FUNCTIONS(SessionReport)
+
 public:
     // Draws the session onto A4 pages and writes the PDF whole or not at all;
     // false with *error naming the file and the cause.
