@@ -2,6 +2,206 @@
 <!DOCTYPE TS>
 <TS version="2.1">
 <context>
+    <name>CalibrationDiff</name>
+    <message>
+        <source>text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a CDATA section</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a processing instruction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an entity reference</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a node of type %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: not enough memory to read it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the module would refuse it: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not well-formed XML: %1 (line %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 between the values (line %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a &lt;%1&gt; element between the values (line %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown key %1 (line %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an empty value (line %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a whole number of 32 bits (line %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>the same values (%n)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n values differ</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationSession</name>
+    <message>
+        <source>the module is not running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>node %1 NV 0x%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot create the session journal %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot create a session journal beside %1: every name tried is taken</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot write the session journal %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Session started by %1 on %2 (%3), %n values found</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, every node read back in %1 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, as the module held them when a write began</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; not read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot write the session journal %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Session ended, %1 of %n values changed, every node read back</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; refused by the node: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(unknown)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>taken</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>refused, the node keeps %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; changed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; unchanged: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no calibration session is open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Revert to as-found: every value is as found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Revert to as-found: %n values differ (%1)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>node %1 refused a write</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not read back: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds %2, found %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the module did not load the as-found values (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not every value is back: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Revert to as-found failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Revert to as-found done, read back: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DateTime</name>
     <message>
         <source>MM/dd/yyyy</source>
@@ -132,6 +332,87 @@
     </message>
 </context>
 <context>
+    <name>DialogActions</name>
+    <message>
+        <source>the VLF dialog has no switch &quot;%1&quot; to turn on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the VLF dialog shows no U-nom button</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the U-nom button is disabled: &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>U-nom button: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the DC callback was given no set point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the &quot;%1&quot; dialog has no button &quot;%2&quot; to press</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pressed %1/%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--type %1: not a whole number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the &quot;%1&quot; dialog has no field &quot;%2&quot; a person can type into</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the field &quot;%1&quot; refused %2 (%3); it still shows %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the node did not take %1 for &quot;%2&quot;: the field shows %3 again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>typed %1 = %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HeadlessRunner</name>
+    <message>
+        <source>calibration session opened, journal %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1; then %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the module is not running</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>unknown profile &apos;%1&apos; (known: %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--session-report: no calibration session in this run; it opens with the first action that changes the instrument</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>session report %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Menu</name>
     <message>
         <source>PSU</source>
@@ -199,6 +480,25 @@
     </message>
 </context>
 <context>
+    <name>NodeReadBack</name>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0x%1 (node %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 answered %2 of %3 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 did not answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>NumberEdit</name>
     <message>
         <source>%1 to %2</source>
@@ -248,6 +548,48 @@ Prints: %2</source>
     </message>
     <message>
         <source>Print is running</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrintActions</name>
+    <message>
+        <source>the module printed nothing within %1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the print failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the print failed (result %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read the printed file %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>printed to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the Info window has no print button (service mode off?)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the module handed the print to no stick</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrintOutput</name>
+    <message>
+        <source>cannot create the print folder %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -311,6 +653,81 @@ Prints: %2</source>
     </message>
     <message>
         <source>Another instrument: restart with --profile NAME (--list-profiles lists them).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RunSteps</name>
+    <message>
+        <source>the instrument gave no answer within %1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the instrument did not answer in full: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot create the folder of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0x%1 (node %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the node did not take it: the write to %1 was refused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no calibration session, so nothing is changed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the service menu has no calibration toggle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>calibration mode did not switch on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>calibration mode did not switch off again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>there is no window for the &quot;%1&quot; dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the service menu of %1 has no &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is disabled in the service menu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; opened no dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the Info window has no &quot;Load from USB-Stick&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;Load from USB-Stick&quot; did not ask the stick module</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot take a picture for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>screenshot %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -417,6 +834,170 @@ Write the values found back to the nodes?</source>
     </message>
     <message>
         <source>; not read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SessionRecord</name>
+    <message>
+        <source>start</source>
+        <comment>kind of a session journal entry</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>end</source>
+        <comment>kind of a session journal entry</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>log</source>
+        <comment>kind of a session journal entry</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write</source>
+        <comment>kind of a session journal entry</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>outcome</source>
+        <comment>kind of a session journal entry</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>module</source>
+        <comment>kind of a session journal entry</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>answer</source>
+        <comment>kind of a session journal entry</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>revert</source>
+        <comment>kind of a session journal entry</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SessionReport</name>
+    <message>
+        <source>Calibration session report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>still open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hardware version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Started</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Journal file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n values changed</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Refused by the node, which kept its value: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not read at the start: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not read at the end: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Journal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No entries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calibration session %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot write %1: the PDF could not be drawn</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -546,6 +1127,57 @@ Write the values found back to the nodes?</source>
     </message>
 </context>
 <context>
+    <name>StickFileReader</name>
+    <message>
+        <source>names an encoding this reader does not know (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is too large to be a calibration file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is not valid %1 text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read %1: no such file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read %1: not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is too large to be a calibration file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>does not fit in the memory left to read it (%1 bytes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>a file and why it cannot be read</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StickModule</name>
+    <message>
+        <source>the module is not running</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TrafficPanel</name>
     <message>
         <source>Registrations</source>
@@ -662,6 +1294,136 @@ Write the values found back to the nodes?</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>ValueActions</name>
+    <message>
+        <source>%1 (node %2) NV 0x%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>exported %n values to %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 is empty, not a calibration file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a calibration file (the module refused it)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the module says &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nothing to load from %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>loaded %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 = %2 (holds %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 = %2 (keeps %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not loaded, the module offers no write for it: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the node did not take it: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot set &apos;%1&apos;: unknown key &apos;%2&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot set &apos;%1&apos;: &apos;%2&apos; is not a whole number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot set &apos;%1&apos;: out of its range %2 to %3, nothing written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot set &apos;%1&apos;: the module refused the value (%2), nothing written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot set &apos;%1&apos;: &apos;%2&apos; is not held by this instrument (%3), nothing written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>set %1 = %2 (the node held it already)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>set %1 = %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot set &apos;%1&apos;: the module offers no write for %2 on this instrument, nothing sent; the node holds %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot set &apos;%1&apos;: the module sent the node its record unchanged, nothing written; the node holds %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the node did not take it: a write for %1 = %2 went out, the node holds %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--revert: no calibration session is open; it opens with the first action that changes the instrument</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>revert to as-found: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>revert to as-found: the nodes hold other values for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 held %2, holds %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>reverted to the %n values found</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, not exactly: %1; the module writes back what it shows, so what a record held beyond that (a count between two of the steps it shows) comes back rounded</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WorkbenchLanguage</name>
+    <message>
+        <source>Qt&apos;s own buttons and file dialogs stay in English: %1 is not in %2 (Debian package qttranslations5-l10n)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

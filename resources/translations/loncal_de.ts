@@ -2,6 +2,211 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>CalibrationDiff</name>
+    <message>
+        <source>text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>a CDATA section</source>
+        <translation>ein CDATA-Abschnitt</translation>
+    </message>
+    <message>
+        <source>a processing instruction</source>
+        <translation>eine Verarbeitungsanweisung</translation>
+    </message>
+    <message>
+        <source>an entity reference</source>
+        <translation>ein Entity-Verweis</translation>
+    </message>
+    <message>
+        <source>a node of type %1</source>
+        <translation>ein XML-Knoten vom Typ %1</translation>
+    </message>
+    <message>
+        <source>%1: not enough memory to read it</source>
+        <translation>%1: zu wenig Speicher, um die Datei zu lesen</translation>
+    </message>
+    <message>
+        <source>%1: the module would refuse it: %2</source>
+        <translation>%1: das Modul würde die Datei ablehnen: %2</translation>
+    </message>
+    <message>
+        <source>it is empty</source>
+        <translation>sie ist leer</translation>
+    </message>
+    <message>
+        <source>not well-formed XML: %1 (line %2)</source>
+        <translation>kein wohlgeformtes XML: %1 (Zeile %2)</translation>
+    </message>
+    <message>
+        <source>%1 between the values (line %2)</source>
+        <translation>%1 zwischen den Werten (Zeile %2)</translation>
+    </message>
+    <message>
+        <source>a &lt;%1&gt; element between the values (line %2)</source>
+        <translation>ein Element &lt;%1&gt; zwischen den Werten (Zeile %2)</translation>
+    </message>
+    <message>
+        <source>unknown key %1 (line %2)</source>
+        <translation>unbekannter Schlüssel %1 (Zeile %2)</translation>
+    </message>
+    <message>
+        <source>an empty value (line %1)</source>
+        <translation>ein leerer Wert (Zeile %1)</translation>
+    </message>
+    <message>
+        <source>%1 is not a whole number of 32 bits (line %2)</source>
+        <translation>%1 ist keine ganze Zahl mit 32 Bit (Zeile %2)</translation>
+    </message>
+    <message numerus="yes">
+        <source>the same values (%n)</source>
+        <translation>
+            <numerusform>derselbe Wert (%n)</numerusform>
+            <numerusform>dieselben Werte (%n)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n values differ</source>
+        <translation>
+            <numerusform>abweichend: %1 von %n Wert</numerusform>
+            <numerusform>abweichend: %1 von %n Werten</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationSession</name>
+    <message>
+        <source>the module is not running</source>
+        <translation>das Modul läuft nicht</translation>
+    </message>
+    <message>
+        <source>node %1 NV 0x%2</source>
+        <translation>Knoten %1 NV 0x%2</translation>
+    </message>
+    <message>
+        <source>cannot create the session journal %1: %2</source>
+        <translation>das Sitzungsjournal %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot create a session journal beside %1: every name tried is taken</source>
+        <translation>neben %1 kann kein Sitzungsjournal angelegt werden: jeder versuchte Name ist vergeben</translation>
+    </message>
+    <message>
+        <source>cannot write the session journal %1: %2</source>
+        <translation>das Sitzungsjournal %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Session started by %1 on %2 (%3), %n values found</source>
+        <translation>
+            <numerusform>Sitzung begonnen von %1 an %2 (%3), %n Wert vorgefunden</numerusform>
+            <numerusform>Sitzung begonnen von %1 an %2 (%3), %n Werte vorgefunden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, every node read back in %1 ms</source>
+        <translation>, jeder Knoten in %1 ms zurückgelesen</translation>
+    </message>
+    <message>
+        <source>, as the module held them when a write began</source>
+        <translation>, wie das Modul sie zu Beginn eines Schreibvorgangs hielt</translation>
+    </message>
+    <message>
+        <source>; not read: %1</source>
+        <translation>; nicht gelesen: %1</translation>
+    </message>
+    <message>
+        <source>cannot write the session journal %1</source>
+        <translation>das Sitzungsjournal %1 kann nicht geschrieben werden</translation>
+    </message>
+    <message numerus="yes">
+        <source>Session ended, %1 of %n values changed, every node read back</source>
+        <translation>
+            <numerusform>Sitzung beendet, %1 von %n Wert geändert, jeder Knoten zurückgelesen</numerusform>
+            <numerusform>Sitzung beendet, %1 von %n Werten geändert, jeder Knoten zurückgelesen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; refused by the node: %1</source>
+        <translation>; vom Knoten abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>not read</source>
+        <translation>nicht gelesen</translation>
+    </message>
+    <message>
+        <source>(unknown)</source>
+        <translation>(unbekannt)</translation>
+    </message>
+    <message>
+        <source>taken</source>
+        <translation>übernommen</translation>
+    </message>
+    <message>
+        <source>refused, the node keeps %1</source>
+        <translation>abgelehnt, der Knoten behält %1</translation>
+    </message>
+    <message>
+        <source>its bytes</source>
+        <translation>seine Bytes</translation>
+    </message>
+    <message>
+        <source>; changed: %1</source>
+        <translation>; geändert: %1</translation>
+    </message>
+    <message>
+        <source>; unchanged: %1</source>
+        <translation>; unverändert: %1</translation>
+    </message>
+    <message>
+        <source>no calibration session is open</source>
+        <translation>keine Kalibriersitzung ist offen</translation>
+    </message>
+    <message>
+        <source>Revert to as-found: every value is as found</source>
+        <translation>Vorgefundenes wiederherstellen: jeder Wert ist wie vorgefunden</translation>
+    </message>
+    <message numerus="yes">
+        <source>Revert to as-found: %n values differ (%1)</source>
+        <translation>
+            <numerusform>Vorgefundenes wiederherstellen: %n Wert weicht ab (%1)</numerusform>
+            <numerusform>Vorgefundenes wiederherstellen: %n Werte weichen ab (%1)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>node %1 refused a write</source>
+        <translation>Knoten %1 hat einen Schreibvorgang abgelehnt</translation>
+    </message>
+    <message>
+        <source>not read back: %1</source>
+        <translation>nicht zurückgelesen: %1</translation>
+    </message>
+    <message>
+        <source>%1 holds %2, found %3</source>
+        <translation>%1 hält %2, vorgefunden %3</translation>
+    </message>
+    <message>
+        <source>the module did not load the as-found values (%1)</source>
+        <translation>das Modul hat die vorgefundenen Werte nicht geladen (%1)</translation>
+    </message>
+    <message>
+        <source>no dialog</source>
+        <translation>kein Dialog</translation>
+    </message>
+    <message>
+        <source>not every value is back: %1</source>
+        <translation>nicht jeder Wert ist wiederhergestellt: %1</translation>
+    </message>
+    <message>
+        <source>Revert to as-found failed: %1</source>
+        <translation>Wiederherstellen des Vorgefundenen fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Revert to as-found done, read back: %1</source>
+        <translation>Vorgefundenes wiederhergestellt, zurückgelesen: %1</translation>
+    </message>
+</context>
+<context>
     <name>DateTime</name>
     <message>
         <source>MM/dd/yyyy</source>
@@ -132,6 +337,87 @@
     </message>
 </context>
 <context>
+    <name>DialogActions</name>
+    <message>
+        <source>the VLF dialog has no switch &quot;%1&quot; to turn on</source>
+        <translation>der VLF-Dialog hat keinen Schalter &quot;%1&quot; zum Einschalten</translation>
+    </message>
+    <message>
+        <source>the VLF dialog shows no U-nom button</source>
+        <translation>der VLF-Dialog zeigt keine U-nom-Taste</translation>
+    </message>
+    <message>
+        <source>the U-nom button is disabled: &quot;%1&quot;</source>
+        <translation>die U-nom-Taste ist gesperrt: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>U-nom button: %1</source>
+        <translation>U-nom-Taste: %1</translation>
+    </message>
+    <message>
+        <source>the DC callback was given no set point</source>
+        <translation>der DC-Callback hat keinen Sollwert erhalten</translation>
+    </message>
+    <message>
+        <source>the &quot;%1&quot; dialog has no button &quot;%2&quot; to press</source>
+        <translation>der Dialog &quot;%1&quot; hat keine Taste &quot;%2&quot; zum Drücken</translation>
+    </message>
+    <message>
+        <source>pressed %1/%2</source>
+        <translation>gedrückt: %1/%2</translation>
+    </message>
+    <message>
+        <source>--type %1: not a whole number</source>
+        <translation>--type %1: keine ganze Zahl</translation>
+    </message>
+    <message>
+        <source>the &quot;%1&quot; dialog has no field &quot;%2&quot; a person can type into</source>
+        <translation>der Dialog &quot;%1&quot; hat kein Feld &quot;%2&quot;, in das man tippen kann</translation>
+    </message>
+    <message>
+        <source>the field &quot;%1&quot; refused %2 (%3); it still shows %4</source>
+        <translation>das Feld &quot;%1&quot; hat %2 abgelehnt (%3); es zeigt weiter %4</translation>
+    </message>
+    <message>
+        <source>the node did not take %1 for &quot;%2&quot;: the field shows %3 again</source>
+        <translation>der Knoten hat %1 für &quot;%2&quot; nicht übernommen: das Feld zeigt wieder %3</translation>
+    </message>
+    <message>
+        <source>typed %1 = %2</source>
+        <translation>getippt: %1 = %2</translation>
+    </message>
+</context>
+<context>
+    <name>HeadlessRunner</name>
+    <message>
+        <source>calibration session opened, journal %1</source>
+        <translation>Kalibriersitzung begonnen, Journal %1</translation>
+    </message>
+    <message>
+        <source>%1; then %2</source>
+        <translation>%1; danach %2</translation>
+    </message>
+    <message>
+        <source>the module is not running</source>
+        <translation>das Modul läuft nicht</translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>unknown profile &apos;%1&apos; (known: %2)</source>
+        <translation>unbekanntes Profil &apos;%1&apos; (bekannt: %2)</translation>
+    </message>
+    <message>
+        <source>--session-report: no calibration session in this run; it opens with the first action that changes the instrument</source>
+        <translation>--session-report: keine Kalibriersitzung in diesem Lauf; sie beginnt mit der ersten Aktion, die das Gerät verändert</translation>
+    </message>
+    <message>
+        <source>session report %1</source>
+        <translation>Sitzungsbericht %1</translation>
+    </message>
+</context>
+<context>
     <name>Menu</name>
     <message>
         <source>PSU</source>
@@ -199,6 +485,25 @@
     </message>
 </context>
 <context>
+    <name>NodeReadBack</name>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>keine Antwort innerhalb von %1 s</translation>
+    </message>
+    <message>
+        <source>0x%1 (node %2)</source>
+        <translation>0x%1 (Knoten %2)</translation>
+    </message>
+    <message>
+        <source>%1 answered %2 of %3 bytes</source>
+        <translation>%1 lieferte %2 von %3 Bytes</translation>
+    </message>
+    <message>
+        <source>%1 did not answer</source>
+        <translation>%1 hat nicht geantwortet</translation>
+    </message>
+</context>
+<context>
     <name>NumberEdit</name>
     <message>
         <source>%1 to %2</source>
@@ -250,6 +555,48 @@ Drucke: %2</translation>
     <message>
         <source>Print is running</source>
         <translation>Druck läuft</translation>
+    </message>
+</context>
+<context>
+    <name>PrintActions</name>
+    <message>
+        <source>the module printed nothing within %1 s</source>
+        <translation>das Modul hat innerhalb von %1 s nichts gedruckt</translation>
+    </message>
+    <message>
+        <source>the print failed: %1</source>
+        <translation>der Druck ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>the print failed (result %1)</source>
+        <translation>der Druck ist fehlgeschlagen (Ergebnis %1)</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file</source>
+        <translation>%1 ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>cannot read the printed file %1</source>
+        <translation>die gedruckte Datei %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>printed to %1</source>
+        <translation>gedruckt nach %1</translation>
+    </message>
+    <message>
+        <source>the Info window has no print button (service mode off?)</source>
+        <translation>das Info-Fenster hat keine Drucktaste (Servicemodus aus?)</translation>
+    </message>
+    <message>
+        <source>the module handed the print to no stick</source>
+        <translation>das Modul hat den Druck an keinen Stick übergeben</translation>
+    </message>
+</context>
+<context>
+    <name>PrintOutput</name>
+    <message>
+        <source>cannot create the print folder %1</source>
+        <translation>der Druckordner %1 kann nicht angelegt werden</translation>
     </message>
 </context>
 <context>
@@ -313,6 +660,81 @@ Drucke: %2</translation>
     <message>
         <source>Another instrument: restart with --profile NAME (--list-profiles lists them).</source>
         <translation>Anderes Gerät: mit --profile NAME neu starten (--list-profiles zeigt alle).</translation>
+    </message>
+</context>
+<context>
+    <name>RunSteps</name>
+    <message>
+        <source>the instrument gave no answer within %1 s</source>
+        <translation>das Gerät hat innerhalb von %1 s nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>the instrument did not answer in full: %1</source>
+        <translation>das Gerät hat nicht vollständig geantwortet: %1</translation>
+    </message>
+    <message>
+        <source>cannot create the folder of %1</source>
+        <translation>der Ordner von %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>0x%1 (node %2)</source>
+        <translation>0x%1 (Knoten %2)</translation>
+    </message>
+    <message>
+        <source>the node did not take it: the write to %1 was refused</source>
+        <translation>der Knoten hat nicht übernommen: der Schreibvorgang an %1 wurde abgelehnt</translation>
+    </message>
+    <message>
+        <source>no calibration session, so nothing is changed: %1</source>
+        <translation>keine Kalibriersitzung, daher wird nichts geändert: %1</translation>
+    </message>
+    <message>
+        <source>the service menu has no calibration toggle</source>
+        <translation>das Servicemenü hat keinen Kalibrierschalter</translation>
+    </message>
+    <message>
+        <source>calibration mode did not switch on</source>
+        <translation>der Kalibriermodus hat sich nicht eingeschaltet</translation>
+    </message>
+    <message>
+        <source>calibration mode did not switch off again</source>
+        <translation>der Kalibriermodus hat sich nicht wieder ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>there is no window for the &quot;%1&quot; dialog</source>
+        <translation>es gibt kein Fenster für den Dialog &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the service menu of %1 has no &quot;%2&quot;</source>
+        <translation>das Servicemenü von %1 hat kein &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is disabled in the service menu</source>
+        <translation>&quot;%1&quot; ist im Servicemenü gesperrt</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; opened no dialog</source>
+        <translation>&quot;%1&quot; hat keinen Dialog geöffnet</translation>
+    </message>
+    <message>
+        <source>the Info window has no &quot;Load from USB-Stick&quot;</source>
+        <translation>das Info-Fenster hat kein &quot;Load from USB-Stick&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;Load from USB-Stick&quot; did not ask the stick module</source>
+        <translation>&quot;Load from USB-Stick&quot; hat das Stick-Modul nicht gefragt</translation>
+    </message>
+    <message>
+        <source>cannot take a picture for %1</source>
+        <translation>für %1 kann kein Bild aufgenommen werden</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation>%1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>screenshot %1</source>
+        <translation>Bildschirmfoto %1</translation>
     </message>
 </context>
 <context>
@@ -422,6 +844,171 @@ Die vorgefundenen Werte in die Knoten zurückschreiben?</translation>
     <message>
         <source>; not read: %1</source>
         <translation>; nicht gelesen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SessionRecord</name>
+    <message>
+        <source>start</source>
+        <comment>kind of a session journal entry</comment>
+        <translation>Beginn</translation>
+    </message>
+    <message>
+        <source>end</source>
+        <comment>kind of a session journal entry</comment>
+        <translation>Ende</translation>
+    </message>
+    <message>
+        <source>log</source>
+        <comment>kind of a session journal entry</comment>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <source>write</source>
+        <comment>kind of a session journal entry</comment>
+        <translation>Schreiben</translation>
+    </message>
+    <message>
+        <source>outcome</source>
+        <comment>kind of a session journal entry</comment>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>module</source>
+        <comment>kind of a session journal entry</comment>
+        <translation>Modul</translation>
+    </message>
+    <message>
+        <source>answer</source>
+        <comment>kind of a session journal entry</comment>
+        <translation>Antwort</translation>
+    </message>
+    <message>
+        <source>revert</source>
+        <comment>kind of a session journal entry</comment>
+        <translation>Wiederherstellen</translation>
+    </message>
+</context>
+<context>
+    <name>SessionReport</name>
+    <message>
+        <source>Calibration session report</source>
+        <translation>Bericht der Kalibriersitzung</translation>
+    </message>
+    <message>
+        <source>still open</source>
+        <translation>noch offen</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Hardware version</source>
+        <translation>Hardwareversion</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Benutzer</translation>
+    </message>
+    <message>
+        <source>Started</source>
+        <translation>Begonnen</translation>
+    </message>
+    <message>
+        <source>Ended</source>
+        <translation>Beendet</translation>
+    </message>
+    <message>
+        <source>Journal file</source>
+        <translation>Journaldatei</translation>
+    </message>
+    <message>
+        <source>Values</source>
+        <translation>Werte</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Schlüssel</translation>
+    </message>
+    <message>
+        <source>As found</source>
+        <translation>Vorgefunden</translation>
+    </message>
+    <message>
+        <source>As left</source>
+        <translation>Hinterlassen</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>Differenz</translation>
+    </message>
+    <message>
+        <source>Changed</source>
+        <translation>Geändert</translation>
+    </message>
+    <message>
+        <source>not read</source>
+        <translation>nicht gelesen</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>abgelehnt</translation>
+    </message>
+    <message>
+        <source>No values</source>
+        <translation>Keine Werte</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n values changed</source>
+        <translation>
+            <numerusform>%1 von %n Wert geändert</numerusform>
+            <numerusform>%1 von %n Werten geändert</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Refused by the node, which kept its value: %1</source>
+        <translation>Vom Knoten abgelehnt, der seinen Wert behielt: %1</translation>
+    </message>
+    <message>
+        <source>Not read at the start: %1</source>
+        <translation>Zu Beginn nicht gelesen: %1</translation>
+    </message>
+    <message>
+        <source>Not read at the end: %1</source>
+        <translation>Am Ende nicht gelesen: %1</translation>
+    </message>
+    <message>
+        <source>Journal</source>
+        <translation>Journal</translation>
+    </message>
+    <message>
+        <source>No entries</source>
+        <translation>Keine Einträge</translation>
+    </message>
+    <message>
+        <source>Calibration session %1</source>
+        <translation>Kalibriersitzung %1</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: the PDF could not be drawn</source>
+        <translation>%1 kann nicht geschrieben werden: das PDF ließ sich nicht zeichnen</translation>
     </message>
 </context>
 <context>
@@ -550,6 +1137,57 @@ Die vorgefundenen Werte in die Knoten zurückschreiben?</translation>
     </message>
 </context>
 <context>
+    <name>StickFileReader</name>
+    <message>
+        <source>names an encoding this reader does not know (%1)</source>
+        <translation>nennt eine Kodierung, die dieser Leser nicht kennt (%1)</translation>
+    </message>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation>ist nicht lesbar: %1</translation>
+    </message>
+    <message>
+        <source>is too large to be a calibration file</source>
+        <translation>ist zu groß für eine Kalibrierdatei</translation>
+    </message>
+    <message>
+        <source>is not valid %1 text</source>
+        <translation>ist kein gültiger %1-Text</translation>
+    </message>
+    <message>
+        <source>cannot read %1: no such file</source>
+        <translation>%1 kann nicht gelesen werden: die Datei gibt es nicht</translation>
+    </message>
+    <message>
+        <source>cannot read %1: not a regular file</source>
+        <translation>%1 kann nicht gelesen werden: keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>%1 is too large to be a calibration file</source>
+        <translation>%1 ist zu groß für eine Kalibrierdatei</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>does not fit in the memory left to read it (%1 bytes)</source>
+        <translation>passt nicht in den verbleibenden Speicher (%1 Bytes)</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>a file and why it cannot be read</comment>
+        <translation>%1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>StickModule</name>
+    <message>
+        <source>the module is not running</source>
+        <translation>das Modul läuft nicht</translation>
+    </message>
+</context>
+<context>
     <name>TrafficPanel</name>
     <message>
         <source>Registrations</source>
@@ -668,6 +1306,138 @@ Die vorgefundenen Werte in die Knoten zurückschreiben?</translation>
             <numerusform>%1 von %n Zeile</numerusform>
             <numerusform>%1 von %n Zeilen</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>ValueActions</name>
+    <message>
+        <source>%1 (node %2) NV 0x%3</source>
+        <translation>%1 (Knoten %2) NV 0x%3</translation>
+    </message>
+    <message numerus="yes">
+        <source>exported %n values to %1</source>
+        <translation>
+            <numerusform>%n Wert nach %1 exportiert</numerusform>
+            <numerusform>%n Werte nach %1 exportiert</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 is empty, not a calibration file</source>
+        <translation>%1 ist leer, keine Kalibrierdatei</translation>
+    </message>
+    <message>
+        <source>%1 is not a calibration file (the module refused it)</source>
+        <translation>%1 ist keine Kalibrierdatei (das Modul hat sie abgelehnt)</translation>
+    </message>
+    <message>
+        <source>%1: the module says &quot;%2&quot;</source>
+        <translation>%1: das Modul meldet &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>nothing to load from %1</source>
+        <translation>nichts zu laden aus %1</translation>
+    </message>
+    <message>
+        <source>loaded %1</source>
+        <translation>geladen: %1</translation>
+    </message>
+    <message>
+        <source>%1 = %2 (holds %3)</source>
+        <translation>%1 = %2 (hält %3)</translation>
+    </message>
+    <message>
+        <source>%1 = %2 (keeps %3)</source>
+        <translation>%1 = %2 (behält %3)</translation>
+    </message>
+    <message>
+        <source>not loaded, the module offers no write for it: %1</source>
+        <translation>nicht geladen, das Modul bietet dafür keinen Schreibvorgang an: %1</translation>
+    </message>
+    <message>
+        <source>the node did not take it: %1</source>
+        <translation>der Knoten hat nicht übernommen: %1</translation>
+    </message>
+    <message>
+        <source>cannot set &apos;%1&apos;: unknown key &apos;%2&apos;</source>
+        <translation>&apos;%1&apos; kann nicht gesetzt werden: unbekannter Schlüssel &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>cannot set &apos;%1&apos;: &apos;%2&apos; is not a whole number</source>
+        <translation>&apos;%1&apos; kann nicht gesetzt werden: &apos;%2&apos; ist keine ganze Zahl</translation>
+    </message>
+    <message>
+        <source>cannot set &apos;%1&apos;: out of its range %2 to %3, nothing written</source>
+        <translation>&apos;%1&apos; kann nicht gesetzt werden: außerhalb des Bereichs %2 bis %3, nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>cannot set &apos;%1&apos;: the module refused the value (%2), nothing written</source>
+        <translation>&apos;%1&apos; kann nicht gesetzt werden: das Modul hat den Wert abgelehnt (%2), nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>no dialog</source>
+        <translation>kein Dialog</translation>
+    </message>
+    <message>
+        <source>cannot set &apos;%1&apos;: &apos;%2&apos; is not held by this instrument (%3), nothing written</source>
+        <translation>&apos;%1&apos; kann nicht gesetzt werden: dieses Gerät (%3) führt &apos;%2&apos; nicht, nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>set %1 = %2 (the node held it already)</source>
+        <translation>gesetzt: %1 = %2 (der Knoten hatte den Wert schon)</translation>
+    </message>
+    <message>
+        <source>set %1 = %2</source>
+        <translation>gesetzt: %1 = %2</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>nichts</translation>
+    </message>
+    <message>
+        <source>cannot set &apos;%1&apos;: the module offers no write for %2 on this instrument, nothing sent; the node holds %3</source>
+        <translation>&apos;%1&apos; kann nicht gesetzt werden: das Modul bietet auf diesem Gerät keinen Schreibvorgang für %2 an, nichts gesendet; der Knoten hält %3</translation>
+    </message>
+    <message>
+        <source>cannot set &apos;%1&apos;: the module sent the node its record unchanged, nothing written; the node holds %2</source>
+        <translation>&apos;%1&apos; kann nicht gesetzt werden: das Modul hat dem Knoten seinen Datensatz unverändert gesendet, nichts geschrieben; der Knoten hält %2</translation>
+    </message>
+    <message>
+        <source>the node did not take it: a write for %1 = %2 went out, the node holds %3</source>
+        <translation>der Knoten hat nicht übernommen: ein Schreibvorgang für %1 = %2 ging hinaus, der Knoten hält %3</translation>
+    </message>
+    <message>
+        <source>--revert: no calibration session is open; it opens with the first action that changes the instrument</source>
+        <translation>--revert: keine Kalibriersitzung ist offen; sie beginnt mit der ersten Aktion, die das Gerät verändert</translation>
+    </message>
+    <message>
+        <source>revert to as-found: %1</source>
+        <translation>Vorgefundenes wiederherstellen: %1</translation>
+    </message>
+    <message>
+        <source>revert to as-found: the nodes hold other values for %1</source>
+        <translation>Vorgefundenes wiederherstellen: die Knoten halten andere Werte für %1</translation>
+    </message>
+    <message>
+        <source>%1 held %2, holds %3</source>
+        <translation>%1 hielt %2, hält %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>reverted to the %n values found</source>
+        <translation>
+            <numerusform>auf den %n vorgefundenen Wert zurückgesetzt</numerusform>
+            <numerusform>auf die %n vorgefundenen Werte zurückgesetzt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, not exactly: %1; the module writes back what it shows, so what a record held beyond that (a count between two of the steps it shows) comes back rounded</source>
+        <translation>, nicht genau: %1; das Modul schreibt zurück, was es anzeigt, daher kommt, was ein Datensatz darüber hinaus hielt (ein Zählerstand zwischen zwei angezeigten Stufen), gerundet zurück</translation>
+    </message>
+</context>
+<context>
+    <name>WorkbenchLanguage</name>
+    <message>
+        <source>Qt&apos;s own buttons and file dialogs stay in English: %1 is not in %2 (Debian package qttranslations5-l10n)</source>
+        <translation>Die Schaltflächen und Dateidialoge von Qt selbst bleiben englisch: %1 fehlt in %2 (Debian-Paket qttranslations5-l10n)</translation>
     </message>
 </context>
 <context>
