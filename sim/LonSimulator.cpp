@@ -1,6 +1,7 @@
 #include "sim/LonSimulator.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -219,7 +220,7 @@ ModuleDependency const* LonSimulator::getDependencies() const
 
 void LonSimulator::record(Record::Kind kind, unsigned short nvId, QByteArray const& bytes, bool flag)
 {
-    Record const entry{kind, m_clock.elapsed(), nvId, bytes, flag};
+    Record const entry{kind, m_clock.elapsed(), nvId, bytes, flag, QDateTime::currentMSecsSinceEpoch()};
     if (m_records.size() >= MaxRecords)
         m_records.removeFirst();
     m_records.append(entry);

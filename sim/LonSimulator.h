@@ -51,6 +51,8 @@ public:
         unsigned short nvId;
         QByteArray bytes;
         bool flag; // module status on/off, send result
+        // Wall-clock time, ms since the epoch: the clock the session journal's times are on.
+        qint64 wallClockMs = 0;
     };
 
     // Faults a test or an engineer switches on; rates are probabilities 0..1.
