@@ -222,7 +222,7 @@ bool CalibrationSession::createJournalFile(QString* error)
 
 bool CalibrationSession::journal(QString const& kind, QString const& text, QJsonObject fields)
 {
-    SessionRecord::Entry const entry{QDateTime::currentDateTime(), kind, text};
+    SessionRecord::Entry const entry{QDateTime::currentDateTime(), kind, text, fields};
     m_record.journal.append(entry);
 
     fields.insert(QStringLiteral("time"), SessionRecord::isoTime(entry.time));

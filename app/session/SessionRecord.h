@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -30,6 +31,9 @@ struct SessionRecord
         QDateTime time;
         QString kind; // "write", "log", "stick", "answer", "revert", "start", "end", ...
         QString text;
+        // The line's own fields beside these (a write's keys and bytes, an
+        // outcome's answer), as the journal file has them.
+        QJsonObject fields{};
     };
 
     Identity identity;
