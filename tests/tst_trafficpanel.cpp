@@ -2,25 +2,54 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
+#include "app/session/JournalText.h"
 #include "app/window/TrafficPanel.h"
+#include "host/NVData.h"
 #include "sim/InstrumentProfile.h"
 #include "sim/LonSimulator.h"
 
 namespace {
 
 using Record = LonSimulator::Record;
+using Kind = TrafficPanel::Kind;
 
 // Variables that are not measurements, on two nodes.
 constexpr unsigned short kNodeA = 0x0A01;
 constexpr unsigned short kNodeB = 0x0B02;
 
+// The simulator's clock starts at 09:15:30 local time.
+qint64 const kStart = QDateTime(QDate(2026, 3, 4), QTime(9, 15, 30)).toMSecsSinceEpoch();
+
 Record record(Record::Kind kind, qint64 timeMs, unsigned short nvId, QByteArray const& bytes = {}, bool flag = true)
 {
-    return Record{kind, timeMs, nvId, bytes, flag};
+    return Record{kind, timeMs, nvId, bytes, flag, kStart + timeMs};
+}
+
+// The time column of a record made at timeMs.
+QString timeText(qint64 timeMs)
+{
+    return QDateTime::fromMSecsSinceEpoch(kStart + timeMs).toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+// A session journal's write line, as the session journals it before the send.
+SessionRecord::Entry journalledWrite(unsigned short nvId, QByteArray const& sent, QList<QStringList> const& keys)
+{
+    QJsonArray changes;
+    for (QStringList const& key : keys)
+        changes.append(QJsonObject{{QStringLiteral("key"), key.value(0)}, {QStringLiteral("before"), key.value(1)},
+            {QStringLiteral("after"), key.value(2)}});
+    QJsonObject const fields{{QStringLiteral("node"), nvId >> 8},
+        {QStringLiteral("nv"), QStringLiteral("0x%1").arg(nvId, 4, 16, QLatin1Char('0'))},
+        {QStringLiteral("before"), QStringLiteral("00")}, {QStringLiteral("sent"), QString::fromLatin1(sent.toHex())},
+        {QStringLiteral("keys"), changes}};
+    return {QDateTime::currentDateTime(), QStringLiteral("write"), QStringLiteral("node write"), fields};
 }
 
 // The column of every row the view shows, top to bottom.
@@ -33,10 +62,13 @@ QStringList shown(TrafficPanel const& panel, int column)
     return cells;
 }
 
-constexpr int kKindColumn = 4;
-constexpr int kBytesColumn = 5;
+constexpr int kKindColumn = TrafficPanel::ColumnKind;
+constexpr int kValuesColumn = TrafficPanel::ColumnValues;
+constexpr int kBytesColumn = TrafficPanel::ColumnBytes;
 
 } // namespace
+
+Q_DECLARE_METATYPE(SessionRecord::Entry)
 
 class TrafficPanelTest : public QObject
 {
@@ -51,6 +83,10 @@ private slots:
     void copiesSelectedRowsAsTabSeparatedLines();
     void followKeepsTheNewestRowInView();
     void withoutFollowTheReaderStaysOnTheRow();
+    void aWriteNamesTheValuesItsJournalLineChanged_data();
+    void aWriteNamesTheValuesItsJournalLineChanged();
+    void timesAreTheWallClockOfTheRecord();
+    void theShowMenuStaysOpenWhileKindsAreTicked();
 
 private:
     LonSimulator m_lon;
@@ -93,7 +129,7 @@ void TrafficPanelTest::writesOutlastTheFlood()
     QVERIFY(others <= TrafficPanel::MaxRows);
     QVERIFY(others >= TrafficPanel::MaxRows - TrafficPanel::TrimBatch);
     QCOMPARE(kinds.count(QStringLiteral("measurement")), others);
-    QCOMPARE(shown(panel, 0).last(), QString::number((total - 1) / 1000.0, 'f', 3));
+    QCOMPARE(shown(panel, 0).last(), timeText(total - 1));
 }
 
 void TrafficPanelTest::writesHaveACapOfTheirOwn()
@@ -108,7 +144,7 @@ void TrafficPanelTest::writesHaveACapOfTheirOwn()
     QCOMPARE(panel.rowCount(), panel.writeCount() + 1);
     // The oldest writes went, the other row stayed.
     QCOMPARE(shown(panel, kKindColumn).first(), QStringLiteral("poll"));
-    QCOMPARE(shown(panel, 0).last(), QString::number((TrafficPanel::MaxWrites + 1) / 1000.0, 'f', 3));
+    QCOMPARE(shown(panel, 0).last(), timeText(TrafficPanel::MaxWrites + 1));
 }
 
 void TrafficPanelTest::filtersByKindAndNode_data()
@@ -201,9 +237,11 @@ void TrafficPanelTest::copiesSelectedRowsAsTabSeparatedLines()
     view->setFocus();
     QTest::keySequence(view, QKeySequence::Copy);
 
-    QString const expected = QStringLiteral("1.502\tin\t10\t1\tanswer\t01 ff\n"
-                                            "2.000\tout\t11\t2\tsend\t7f  (refused)\n"
-                                            "\t\t\t\tother module\tdc-callback: set U=1 I=2\n");
+    // A note has no record of the bus: it is timed when it came.
+    QString const expected = QStringLiteral("09:15:31.502\tin\t10\t1\tanswer\t\t01 ff\n"
+                                            "09:15:32.000\tout\t11\t2\tsend\trefused\t7f\n"
+                                            "%1\t\t\t\tother module\tdc-callback: set U=1 I=2\t\n")
+                                 .arg(view->model()->index(3, 0).data().toString());
     QCOMPARE(QApplication::clipboard()->text(), expected);
 
     // The context menu offers the same.
@@ -214,7 +252,7 @@ void TrafficPanelTest::copiesSelectedRowsAsTabSeparatedLines()
     QVERIFY(copy != nullptr && view->actions().contains(copy));
     QCOMPARE(copy->text(), QStringLiteral("Copy"));
     copy->trigger();
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1.500\tout\t10\t1\tpoll\t\n"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("09:15:31.500\tout\t10\t1\tpoll\t\t\n"));
 }
 
 void TrafficPanelTest::followKeepsTheNewestRowInView()
@@ -252,7 +290,7 @@ void TrafficPanelTest::withoutFollowTheReaderStaysOnTheRow()
     view->scrollTo(view->model()->index(1000, 0), QAbstractItemView::PositionAtTop);
     QString const reading = view->indexAt(QPoint(0, 0)).data().toString();
     int const value = view->verticalScrollBar()->value();
-    QCOMPARE(reading, QString::number(1000 / 1000.0, 'f', 3));
+    QCOMPARE(reading, timeText(1000));
 
     // New rows below leave the view alone.
     for (int i = 0; i < 10; ++i)
@@ -267,6 +305,114 @@ void TrafficPanelTest::withoutFollowTheReaderStaysOnTheRow()
     QVERIFY(panel.rowCount() < first + TrafficPanel::TrimBatch * 2);
     QCOMPARE(view->indexAt(QPoint(0, 0)).data().toString(), reading);
     QVERIFY(view->verticalScrollBar()->value() < value);
+}
+
+// A send names the values its journal line changed, decoded as the journal
+// decoded them, and says what the node did; the journal line and the send
+// meet by variable and bytes.
+void TrafficPanelTest::aWriteNamesTheValuesItsJournalLineChanged_data()
+{
+    QTest::addColumn<QList<SessionRecord::Entry>>("journal");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("values");
+
+    QByteArray const bytes("\x07\xfe", 2);
+    QStringList const offset{QStringLiteral("U-mains Offset"), QStringLiteral("3"), QStringLiteral("7")};
+    QStringList const gain{QStringLiteral("U-mains Gain"), QStringLiteral("-2"), QStringLiteral("0")};
+    QTest::newRow("taken") << QList<SessionRecord::Entry>{journalledWrite(kNodeA, bytes, {offset})} << bytes << true
+                           << QStringLiteral("U-mains Offset 3 → 7, taken");
+    QTest::newRow("refused") << QList<SessionRecord::Entry>{journalledWrite(kNodeA, bytes, {offset})} << bytes
+                             << false << QStringLiteral("U-mains Offset 3 → 7, refused");
+    QTest::newRow("two values") << QList<SessionRecord::Entry>{journalledWrite(kNodeA, bytes, {offset, gain})}
+                                << bytes << true << QStringLiteral("U-mains Offset 3 → 7, U-mains Gain -2 → 0, taken");
+    QTest::newRow("no value changed") << QList<SessionRecord::Entry>{journalledWrite(kNodeA, bytes, {})} << bytes
+                                      << true << QStringLiteral("taken");
+    QTest::newRow("not journalled") << QList<SessionRecord::Entry>{} << bytes << false << QStringLiteral("refused");
+    QTest::newRow("other bytes") << QList<SessionRecord::Entry>{journalledWrite(kNodeA, "\x01", {offset})} << bytes
+                                 << true << QStringLiteral("taken");
+    QTest::newRow("other variable") << QList<SessionRecord::Entry>{journalledWrite(kNodeB, bytes, {offset})} << bytes
+                                    << true << QStringLiteral("taken");
+    QTest::newRow("an earlier write never sent")
+        << QList<SessionRecord::Entry>{journalledWrite(kNodeA, "\x01", {gain}), journalledWrite(kNodeA, bytes, {offset})}
+        << bytes << true << QStringLiteral("U-mains Offset 3 → 7, taken");
+}
+
+void TrafficPanelTest::aWriteNamesTheValuesItsJournalLineChanged()
+{
+    QFETCH(QList<SessionRecord::Entry>, journal);
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, accepted);
+    QFETCH(QString, values);
+
+    TrafficPanel panel(&m_lon);
+    for (SessionRecord::Entry const& entry : journal)
+        panel.addJournalEntry(entry);
+    panel.addRecord(record(Record::Send, 10, kNodeA, sent, accepted));
+    QCOMPARE(shown(panel, kValuesColumn), QStringList{values});
+    QCOMPARE(shown(panel, kBytesColumn), QStringList{QString::fromLatin1(sent.toHex(' '))});
+
+    // A journal line is used once: the same bytes sent again name nothing.
+    panel.addRecord(record(Record::Send, 20, kNodeA, sent, true));
+    QCOMPARE(shown(panel, kValuesColumn).last(), QStringLiteral("taken"));
+}
+
+// The time column is the wall clock the session journal keeps, not the time
+// since the simulator started.
+void TrafficPanelTest::timesAreTheWallClockOfTheRecord()
+{
+    LonSimulator lon;
+    lon.applyProfile(*InstrumentProfile::find(InstrumentProfile::defaultName()));
+    TrafficPanel panel(&lon);
+    QDateTime const before = QDateTime::currentDateTime();
+    NVData data;
+    unsigned char const bytes[] = {1, 2};
+    data.setData(bytes, sizeof bytes);
+    lon.sendNV(kNodeA, data);
+    QDateTime const after = QDateTime::currentDateTime();
+    QTRY_COMPARE(panel.rowCount(), lon.records().size());
+
+    QModelIndex const cell = panel.view()->model()->index(panel.view()->model()->rowCount() - 1, 0);
+    QString const stamp = cell.data(Qt::ToolTipRole).toString().section(QLatin1Char(','), 0, 0);
+    QDateTime const time = QDateTime::fromString(stamp, Qt::ISODateWithMs);
+    QVERIFY2(time.isValid(), qPrintable(stamp));
+    QVERIFY2(before <= time && time <= after, qPrintable(stamp));
+    QCOMPARE(stamp, SessionRecord::isoTime(time));
+    QCOMPARE(cell.data().toString(), JournalText::clock(time));
+}
+
+// Ticking kinds in the "Show" menu leaves it open for the next; a quick
+// choice sets every kind at once and closes it.
+void TrafficPanelTest::theShowMenuStaysOpenWhileKindsAreTicked()
+{
+    TrafficPanel panel(&m_lon);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    auto* button = panel.findChild<QToolButton*>(QStringLiteral("trafficKinds"));
+    auto* menu = panel.findChild<QMenu*>(QStringLiteral("trafficKindMenu"));
+    QVERIFY(button != nullptr && menu != nullptr && button->menu() == menu);
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+
+    for (Kind kind : {TrafficPanel::Measurement, TrafficPanel::Poll}) {
+        auto* action = menu->findChild<QAction*>(QStringLiteral("trafficKind%1").arg(kind));
+        QVERIFY(action != nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        QVERIFY(menu->isVisible());
+        QVERIFY(!panel.isKindShown(kind));
+    }
+    // The keyboard ticks too.
+    menu->setActiveAction(menu->findChild<QAction*>(QStringLiteral("trafficKind%1").arg(TrafficPanel::Poll)));
+    QTest::keyClick(menu, Qt::Key_Space);
+    QVERIFY(menu->isVisible());
+    QVERIFY(panel.isKindShown(TrafficPanel::Poll));
+
+    auto* writesOnly = menu->findChild<QAction*>(QStringLiteral("trafficWritesOnly"));
+    QVERIFY(writesOnly != nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(writesOnly).center());
+    QTRY_VERIFY(!menu->isVisible());
+    for (int kind = 0; kind < TrafficPanel::KindCount; ++kind)
+        QCOMPARE(panel.isKindShown(Kind(kind)), kind == TrafficPanel::Write);
 }
 
 QTEST_MAIN(TrafficPanelTest)

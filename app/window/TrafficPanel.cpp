@@ -5,10 +5,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -20,6 +23,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
+
+#include "app/session/JournalText.h"
 
 namespace {
 
@@ -55,16 +60,38 @@ constexpr char const* kKindNames[TrafficPanel::KindCount] = {QT_TRANSLATE_NOOP("
     QT_TRANSLATE_NOOP("TrafficPanel", "Measurements"), QT_TRANSLATE_NOOP("TrafficPanel", "Writes"),
     QT_TRANSLATE_NOOP("TrafficPanel", "Module status"), QT_TRANSLATE_NOOP("TrafficPanel", "Other modules")};
 
+// One-click choices below the kinds, by the kinds they show.
+constexpr unsigned kAllKinds = (1u << TrafficPanel::KindCount) - 1;
+
+struct PresetRow
+{
+    char const* name;
+    char const* objectName;
+    unsigned kinds;
+};
+
+constexpr PresetRow kPresets[] = {
+    {QT_TRANSLATE_NOOP("TrafficPanel", "Everything"), "trafficShowAll", kAllKinds},
+    {QT_TRANSLATE_NOOP("TrafficPanel", "Writes only"), "trafficWritesOnly", 1u << TrafficPanel::Write},
+    {QT_TRANSLATE_NOOP("TrafficPanel", "All but measurements"), "trafficNoMeasurements",
+        kAllKinds & ~(1u << TrafficPanel::Measurement)},
+};
+
 struct ColumnRow
 {
     char const* header;
     int width; // in characters; the last column takes the rest
 };
 
-constexpr ColumnRow kColumns[]
-    = {{QT_TRANSLATE_NOOP("TrafficPanel", "Time"), 9}, {QT_TRANSLATE_NOOP("TrafficPanel", "Dir"), 4},
-        {QT_TRANSLATE_NOOP("TrafficPanel", "Node"), 5}, {QT_TRANSLATE_NOOP("TrafficPanel", "Index"), 6},
-        {QT_TRANSLATE_NOOP("TrafficPanel", "Kind"), 14}, {QT_TRANSLATE_NOOP("TrafficPanel", "Bytes"), 0}};
+// By TrafficPanel::Column.
+constexpr ColumnRow kColumns[] = {{QT_TRANSLATE_NOOP("TrafficPanel", "Time"), 12},
+    {QT_TRANSLATE_NOOP("TrafficPanel", "Dir"), 3}, {QT_TRANSLATE_NOOP("TrafficPanel", "Node"), 4},
+    {QT_TRANSLATE_NOOP("TrafficPanel", "Index"), 5}, {QT_TRANSLATE_NOOP("TrafficPanel", "Kind"), 13},
+    {QT_TRANSLATE_NOOP("TrafficPanel", "Values"), 36}, {QT_TRANSLATE_NOOP("TrafficPanel", "Bytes"), 0}};
+static_assert(std::size(kColumns) == TrafficPanel::ColumnCount, "a header for every column");
+
+// Journalled writes whose send never reached the view are let go after this many.
+constexpr int kMaxJournalledWrites = 256;
 
 // On the first cell of each row: "kind:node" for the filter (node empty when
 // the row concerns no node), and the kind alone for trimming.
@@ -104,7 +131,7 @@ TrafficPanel::TrafficPanel(LonSimulator* lon, QWidget* parent)
     column = 0;
     for (ColumnRow const& row : kColumns) {
         if (row.width > 0)
-            m_view->setColumnWidth(column, (row.width + 2) * charWidth);
+            m_view->setColumnWidth(column, (row.width + 1) * charWidth);
         ++column;
     }
 
@@ -121,6 +148,9 @@ TrafficPanel::TrafficPanel(LonSimulator* lon, QWidget* parent)
     kinds->setText(tr("Show"));
     kinds->setPopupMode(QToolButton::InstantPopup);
     auto* kindMenu = new QMenu(kinds);
+    kindMenu->setObjectName(QStringLiteral("trafficKindMenu"));
+    m_kindMenu = kindMenu;
+    kindMenu->installEventFilter(this);
     for (int kind = 0; kind < KindCount; ++kind) {
         QAction* action = kindMenu->addAction(tr(kKindNames[kind]));
         action->setObjectName(QStringLiteral("trafficKind%1").arg(kind));
@@ -130,6 +160,14 @@ TrafficPanel::TrafficPanel(LonSimulator* lon, QWidget* parent)
         m_kindActions[kind] = action;
     }
     m_kindActions[Measurement]->setToolTip(tr("The measurement values that stream while a dialog is open"));
+    kindMenu->setToolTipsVisible(true);
+    kindMenu->addSeparator();
+    for (PresetRow const& preset : kPresets) {
+        QAction* action = kindMenu->addAction(tr(preset.name));
+        action->setObjectName(QString::fromLatin1(preset.objectName));
+        unsigned const shown = preset.kinds;
+        connect(action, &QAction::triggered, this, [this, shown] { showOnly(shown); });
+    }
     kinds->setMenu(kindMenu);
 
     m_nodes = new QComboBox(this);
@@ -242,23 +280,43 @@ void TrafficPanel::addRecord(LonSimulator::Record const& record)
         = record.kind == LonSimulator::Record::Delivery && m_lon->measurements().contains(record.nvId);
     // Module status concerns the client, not one variable.
     bool const addressed = record.kind != LonSimulator::Record::ModuleStatus;
-    QString bytes = QString::fromLatin1(record.bytes.toHex(' '));
-    if (record.kind == LonSimulator::Record::ModuleStatus)
-        bytes = record.flag ? tr("on") : tr("off");
-    else if (record.kind == LonSimulator::Record::Send && !record.flag)
-        bytes += tr("  (refused)");
+    QString const bytes = QString::fromLatin1(record.bytes.toHex(' '));
+    QString values;
+    if (record.kind == LonSimulator::Record::ModuleStatus) {
+        values = record.flag ? tr("on") : tr("off");
+    } else if (record.kind == LonSimulator::Record::Send) {
+        // The values the journal saw this write change, and what the node did with it.
+        QStringList changes;
+        for (int i = 0; i < m_journalledWrites.size(); ++i) {
+            JournalledWrite const& write = m_journalledWrites.at(i);
+            if (write.nvId != record.nvId || write.sent != record.bytes)
+                continue;
+            changes = write.changes;
+            // Those journalled before it never came this way.
+            m_journalledWrites.erase(m_journalledWrites.begin(), m_journalledWrites.begin() + i + 1);
+            break;
+        }
+        values = JournalText::withOutcome(
+            changes, record.flag ? JournalText::Outcome::Taken : JournalText::Outcome::Refused);
+    }
     int const node = addressed ? record.nvId >> 8 : -1;
+    QDateTime const time = QDateTime::fromMSecsSinceEpoch(record.wallClockMs);
     QList<QStandardItem*> row{
-        new QStandardItem(QString::number(record.timeMs / 1000.0, 'f', 3)),
+        new QStandardItem(JournalText::clock(time)),
         new QStandardItem(QString::fromLatin1(kind.direction)),
         new QStandardItem(addressed ? QString::number(node) : QString()),
         new QStandardItem(addressed ? QString::number(record.nvId & 0xFF) : QString()),
         new QStandardItem(measurement ? tr("measurement") : QString::fromLatin1(kind.name)),
+        new QStandardItem(values),
         new QStandardItem(bytes),
     };
-    if (addressed)
-        row[0]->setToolTip(QStringLiteral("NV 0x%1").arg(record.nvId, 4, 16, QLatin1Char('0')));
-    row[5]->setToolTip(bytes);
+    // The time as the journal file writes it.
+    QString const stamp = SessionRecord::isoTime(time);
+    row[ColumnTime]->setToolTip(
+        addressed ? tr("%1, NV 0x%2").arg(stamp, QStringLiteral("%1").arg(record.nvId, 4, 16, QLatin1Char('0')))
+                  : stamp);
+    row[ColumnValues]->setToolTip(values);
+    row[ColumnBytes]->setToolTip(bytes);
 
     appendRow(row, measurement ? Measurement : kind.kind, node);
 }
@@ -266,10 +324,61 @@ void TrafficPanel::addRecord(LonSimulator::Record const& record)
 void TrafficPanel::addNote(QString const& text)
 {
     QList<QStandardItem*> row;
-    for (QString const& cell : {QString(), QString(), QString(), QString(), tr("other module"), text})
-        row.append(new QStandardItem(cell));
-    row[5]->setToolTip(text);
+    for (int column = 0; column < ColumnCount; ++column)
+        row.append(new QStandardItem);
+    row[ColumnTime]->setText(JournalText::clock(QDateTime::currentDateTime()));
+    row[ColumnKind]->setText(tr("other module"));
+    row[ColumnValues]->setText(text);
+    row[ColumnValues]->setToolTip(text);
     appendRow(row, OtherModule, -1);
+}
+
+void TrafficPanel::addJournalEntry(SessionRecord::Entry const& entry)
+{
+    if (!JournalText::isWrite(entry))
+        return;
+    bool known = false;
+    unsigned short const nvId = JournalText::variable(entry).toUShort(&known, 0);
+    if (!known)
+        return;
+    QStringList changes;
+    for (JournalText::Change const& change : JournalText::changes(entry.fields))
+        changes << JournalText::changeText(change);
+    QByteArray const sent = QByteArray::fromHex(entry.fields.value(QLatin1String("sent")).toString().toLatin1());
+    m_journalledWrites.append({nvId, sent, changes});
+    if (m_journalledWrites.size() > kMaxJournalledWrites)
+        m_journalledWrites.removeFirst();
+}
+
+bool TrafficPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_kindMenu)
+        return QWidget::eventFilter(watched, event);
+    bool choose = false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto const* mouse = static_cast<QMouseEvent*>(event);
+        choose = m_kindMenu->actionAt(mouse->pos()) == m_kindMenu->activeAction();
+    } else if (event->type() == QEvent::KeyPress) {
+        int const key = static_cast<QKeyEvent*>(event)->key();
+        choose = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    }
+    QAction* action = m_kindMenu->activeAction();
+    // A kind is ticked or not and the menu stays for the next; the quick choices close it.
+    if (choose && action != nullptr && action->isCheckable() && action->isEnabled()) {
+        action->trigger();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TrafficPanel::showOnly(unsigned kinds)
+{
+    // One filter pass for the lot, not one per kind.
+    m_settingKinds = true;
+    for (int kind = 0; kind < KindCount; ++kind)
+        m_kindActions[kind]->setChecked((kinds & (1u << kind)) != 0);
+    m_settingKinds = false;
+    applyFilter();
 }
 
 void TrafficPanel::appendRow(QList<QStandardItem*> const& row, Kind kind, int node)
@@ -336,6 +445,8 @@ void TrafficPanel::trim()
 
 void TrafficPanel::applyFilter()
 {
+    if (m_settingKinds)
+        return;
     QStringList kinds;
     for (int kind = 0; kind < KindCount; ++kind) {
         if (m_kindActions[kind]->isChecked())

@@ -106,6 +106,7 @@ WorkbenchWindow::WorkbenchWindow(HostEnvironment& host, QWidget* parent)
     // A session that opens is what the user works on next.
     connect(&host.session(), &CalibrationSession::opened, session, &QDockWidget::raise);
     connect(&host.journal(), &ModuleJournal::recorded, m_traffic, &TrafficPanel::addNote);
+    connect(&host.session(), &CalibrationSession::journalled, m_traffic, &TrafficPanel::addJournalEntry);
     connect(&host.stick(), &StickModule::loadRequested, this, &WorkbenchWindow::chooseStickFile);
 
     // Where the latest print went, and the way to it.
