@@ -2,20 +2,24 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/session/CalibrationDiff.h"
 #include "app/session/CalibrationSession.h"
+#include "app/session/JournalText.h"
 #include "app/session/SessionReport.h"
 
 namespace {
@@ -33,6 +37,38 @@ enum Column
     ColumnCount
 };
 
+enum JournalColumn
+{
+    JournalTime,
+    JournalText_,
+    JournalColumnCount
+};
+
+// On a journal line: the export key it is about (none on lines about no one
+// value), and a write's change without its outcome, to add the outcome to.
+constexpr int KeyRole = Qt::UserRole + 1;
+constexpr int ChangeRole = Qt::UserRole + 2;
+
+QColor const kRefusedColour(200, 0, 0);
+
+// Where the status goes in the row of controls: after the filter and the two check boxes.
+constexpr int kStatusInRow = 3;
+
+// What the values table needs to show the longest key and two values beside it.
+int tableWidth(QTableWidget const* table)
+{
+    QFontMetrics const metrics = table->fontMetrics();
+    int key = 0;
+    for (int parameter = LonCalibrationTypes::FirstCalibrationParameter;
+         parameter <= LonCalibrationTypes::LastCalibrationParameter; ++parameter)
+        key = qMax(key, metrics.horizontalAdvance(SessionRecord::keyLabel(parameter)));
+    int const value = qMax(metrics.horizontalAdvance(QCoreApplication::translate("SessionPanel", "As found")),
+        metrics.horizontalAdvance(QStringLiteral("-000000")));
+    int const padding = metrics.horizontalAdvance(QStringLiteral("00"));
+    return key + 2 * value + metrics.height() + 4 * padding + table->verticalScrollBar()->sizeHint().width()
+        + 2 * table->frameWidth();
+}
+
 } // namespace
 
 SessionPanel::SessionPanel(CalibrationSession* session, QString const& reportFolder, QWidget* parent)
@@ -40,29 +76,58 @@ SessionPanel::SessionPanel(CalibrationSession* session, QString const& reportFol
     , m_session(session)
     , m_reportFolder(reportFolder)
 {
+    // One line, beside the controls when it fits there, else below the
+    // values, cut short to the room it has; the whole text is its tool tip.
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("sessionStatus"));
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_status->installEventFilter(this);
+
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("sessionFilter"));
+    m_filter->setPlaceholderText(tr("Find a key"));
+    m_filter->setClearButtonEnabled(true);
+    m_filter->setMaximumWidth(m_filter->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 18);
+    connect(m_filter, &QLineEdit::textChanged, this, &SessionPanel::refresh);
+    connect(m_filter, &QLineEdit::textChanged, this, &SessionPanel::applyFilter);
 
     m_table = new QTableWidget(0, ColumnCount, this);
     m_table->setObjectName(QStringLiteral("sessionValues"));
     m_table->setHorizontalHeaderLabels({tr("Key"), tr("As found"), tr("Now"), QString()});
     m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(ColumnKey, QHeaderView::Stretch);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->horizontalHeader()->setSectionResizeMode(ColumnMark, QHeaderView::Stretch);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_table->setMinimumWidth(tableWidth(m_table));
 
-    m_journal = new QPlainTextEdit(this);
+    m_journal = new QTreeWidget(this);
     m_journal->setObjectName(QStringLiteral("sessionJournal"));
-    m_journal->setReadOnly(true);
-    m_journal->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_journal->setColumnCount(JournalColumnCount);
+    m_journal->setHeaderHidden(true);
+    m_journal->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_journal->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_journal->setTextElideMode(Qt::ElideRight);
+    // Long lines are cut short; the whole line is the tool tip.
+    m_journal->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_journal->setIndentation(m_journal->fontMetrics().height());
+    m_journal->header()->setStretchLastSection(true);
+    m_journal->header()->setSectionResizeMode(JournalTime, QHeaderView::Fixed);
+    m_bytesFont = QFont(QStringLiteral("monospace"));
+    m_bytesFont.setStyleHint(QFont::TypeWriter);
+    m_journal->setColumnWidth(JournalTime,
+        m_journal->indentation() + m_journal->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000  ")));
 
     m_changedOnly = new QCheckBox(tr("Changed only"), this);
     m_changedOnly->setObjectName(QStringLiteral("sessionChangedOnly"));
     connect(m_changedOnly, &QCheckBox::toggled, this, &SessionPanel::refresh);
+    m_bytes = new QCheckBox(tr("Show bytes"), this);
+    m_bytes->setObjectName(QStringLiteral("sessionShowBytes"));
+    m_bytes->setToolTip(tr("Each write's variable and bytes under its values"));
+    connect(m_bytes, &QCheckBox::toggled, this, &SessionPanel::showBytes);
     m_revert = new QPushButton(tr("Revert to as-found"), this);
     m_revert->setObjectName(QStringLiteral("revertToAsFound"));
     m_report = new QPushButton(tr("Session report..."), this);
@@ -70,28 +135,37 @@ SessionPanel::SessionPanel(CalibrationSession* session, QString const& reportFol
     connect(m_revert, &QPushButton::clicked, this, &SessionPanel::revert);
     connect(m_report, &QPushButton::clicked, this, &SessionPanel::saveReport);
 
+    // Side by side, so the height of a bottom dock goes to rows.
+    // Side by side, so the height of a bottom dock goes to rows; the journal
+    // takes the width the values do not need.
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("sessionSplitter"));
+    splitter->setChildrenCollapsible(false);
     splitter->addWidget(m_table);
     splitter->addWidget(m_journal);
-    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_status, 1);
-    buttons->addWidget(m_changedOnly);
-    buttons->addWidget(m_revert);
-    buttons->addWidget(m_report);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addLayout(buttons);
-    layout->addWidget(splitter, 1);
+    m_controls = new QHBoxLayout;
+    m_controls->setSpacing(4);
+    m_controls->addWidget(m_filter);
+    m_controls->addWidget(m_changedOnly);
+    m_controls->addWidget(m_bytes);
+    m_controls->addStretch(1);
+    m_controls->addWidget(m_revert);
+    m_controls->addWidget(m_report);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(2, 2, 2, 2);
+    m_layout->setSpacing(2);
+    m_layout->addLayout(m_controls);
+    m_layout->addWidget(splitter, 1);
+    m_layout->addWidget(m_status);
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setInterval(kRefreshMs);
     connect(m_refreshTimer, &QTimer::timeout, this, &SessionPanel::refresh);
     connect(m_session, &CalibrationSession::opened, this, [this] {
-        m_journal->clear();
-        m_journalShown = 0;
+        clearJournal();
         m_refreshTimer->start();
         scheduleRefresh();
     });
@@ -105,6 +179,13 @@ SessionPanel::SessionPanel(CalibrationSession* session, QString const& reportFol
 }
 
 SessionPanel::~SessionPanel() = default;
+
+bool SessionPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_status && event->type() == QEvent::Resize)
+        showStatus();
+    return QWidget::eventFilter(watched, event);
+}
 
 void SessionPanel::scheduleRefresh()
 {
@@ -124,36 +205,61 @@ int SessionPanel::markedRows() const
     return marked;
 }
 
+QStringList SessionPanel::journalLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < m_journal->topLevelItemCount(); ++i) {
+        QTreeWidgetItem const* item = m_journal->topLevelItem(i);
+        if (!item->isHidden())
+            lines << item->text(JournalText_);
+    }
+    return lines;
+}
+
 void SessionPanel::refresh()
 {
     m_refreshPending = false;
     SessionRecord const record = m_session->record();
+    showValues(record);
+    readJournal(record);
+}
+
+void SessionPanel::showValues(SessionRecord const& record)
+{
     bool const open = record.isOpen();
     m_revert->setEnabled(open);
     m_table->horizontalHeaderItem(ColumnNow)->setText(open ? tr("Now") : tr("As left"));
     m_report->setEnabled(record.started.isValid());
     if (!record.started.isValid()) {
-        m_status->setText(tr("No session yet: it opens when Calibration is switched on."));
+        m_statusText = tr("No session yet: it opens when Calibration is switched on.");
+        m_status->setToolTip(m_statusText);
+        placeStatus();
         m_table->setRowCount(0);
         return;
     }
 
     QList<int> const all = CalibrationDiff::allKeys(record.asFound, record.asLeft);
     QList<int> const changedKeys = record.changedKeys();
-    int const changed = changedKeys.size();
+    QString const filter = m_filter->text().trimmed();
+    auto const shown = [&](int parameter) {
+        if (m_changedOnly->isChecked() && !changedKeys.contains(parameter) && !record.refused.contains(parameter))
+            return false;
+        return filter.isEmpty()
+            || JournalText::keyMatches(LonCalibrationTypes::calibrationParameterKey(
+                                           static_cast<LonCalibrationTypes::CalibrationParameters>(parameter)),
+                filter);
+    };
     int shownRows = 0;
     for (int const parameter : all)
-        shownRows
-            += !m_changedOnly->isChecked() || changedKeys.contains(parameter) || record.refused.contains(parameter);
+        shownRows += shown(parameter);
     m_table->setRowCount(shownRows);
     int row = 0;
     QColor const band(255, 236, 179);
-    QColor const refusedColour(200, 0, 0);
     for (int const parameter : all) {
+        if (!shown(parameter))
+            continue;
         bool const differs = changedKeys.contains(parameter);
         bool const refused = record.refused.contains(parameter);
-        if (!differs && !refused && m_changedOnly->isChecked())
-            continue;
         QString const found = record.asFound.value(parameter, tr("not read"));
         QString const now = record.asLeft.value(parameter, tr("not read"));
         // The node refused the latest write: it holds what "Now" shows, not what was typed.
@@ -169,7 +275,7 @@ void SessionPanel::refresh()
             item->setTextAlignment(
                 column == ColumnKey ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignRight | Qt::AlignVCenter));
             item->setBackground(differs ? QBrush(band) : QBrush());
-            item->setForeground(refused ? QBrush(refusedColour) : QBrush());
+            item->setForeground(refused ? QBrush(kRefusedColour) : QBrush());
             item->setToolTip(refused ? tr("The node refused the latest write and kept this value.") : QString());
         }
         ++row;
@@ -179,27 +285,175 @@ void SessionPanel::refresh()
         ? tr("open since %1").arg(record.started.toString(kTimeFormat))
         : tr("%1 to %2").arg(record.started.toString(kTimeFormat), record.ended.toString(kTimeFormat));
     QString status = tr("Session by %1, %2: %3 of %4 values changed")
-                         .arg(record.user, times, QString::number(changed), QString::number(all.size()));
+                         .arg(record.user, times, QString::number(changedKeys.size()), QString::number(all.size()));
     if (!record.refused.isEmpty())
         status += tr("; %n refused by the node", nullptr, record.refused.size());
     QStringList const notRead = record.notReadAtStart + record.notReadAtEnd;
     if (!notRead.isEmpty())
         status += tr("; not read: %1").arg(notRead.join(QStringLiteral("; ")));
-    m_status->setText(status);
-    m_status->setToolTip(tr("Journal: %1").arg(record.journalFile));
+    m_statusText = status;
+    m_status->setToolTip(tr("%1\nJournal: %2").arg(status, record.journalFile));
+    placeStatus();
+}
 
-    if (m_journalShown > record.journal.size()) {
-        m_journal->clear();
-        m_journalShown = 0;
+QList<QWidget*> SessionPanel::controls() const
+{
+    return {m_filter, m_changedOnly, m_bytes, m_revert, m_report};
+}
+
+QSize SessionPanel::sizeHint() const
+{
+    int const table = m_table->horizontalHeader()->sizeHint().height()
+        + RowsWanted * m_table->verticalHeader()->defaultSectionSize() + 2 * m_table->frameWidth();
+    int row = 0;
+    for (QWidget const* control : controls())
+        row = qMax(row, control->sizeHint().height());
+    QMargins const margins = m_layout->contentsMargins();
+    return QSize(QWidget::sizeHint().width(),
+        margins.top() + row + table + m_status->sizeHint().height() + 2 * m_layout->spacing() + margins.bottom());
+}
+
+void SessionPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeStatus();
+}
+
+void SessionPanel::placeStatus()
+{
+    int used = m_layout->contentsMargins().left() + m_layout->contentsMargins().right();
+    for (QWidget const* control : controls())
+        used += control->sizeHint().width() + m_controls->spacing();
+    QFontMetrics const metrics = m_status->fontMetrics();
+    bool const inRow = width() - used >= metrics.horizontalAdvance(m_statusText) + metrics.height();
+    if (inRow != m_statusInRow) {
+        m_statusInRow = inRow;
+        // In the row the status takes the room that keeps the buttons to the right.
+        if (inRow) {
+            m_layout->removeWidget(m_status);
+            m_controls->insertWidget(kStatusInRow, m_status, 1);
+            m_controls->setStretch(kStatusInRow + 1, 0);
+        } else {
+            m_controls->removeWidget(m_status);
+            m_controls->setStretch(kStatusInRow, 1);
+            m_layout->addWidget(m_status);
+        }
     }
+    showStatus();
+}
+
+void SessionPanel::showStatus()
+{
+    m_status->setText(m_status->fontMetrics().elidedText(m_statusText, Qt::ElideRight, m_status->width()));
+}
+
+void SessionPanel::readJournal(SessionRecord const& record)
+{
+    // A new session, or none: its journal starts afresh.
+    if (m_journalShown > record.journal.size())
+        clearJournal();
+    if (m_journalShown == record.journal.size())
+        return;
+    QScrollBar const* scroll = m_journal->verticalScrollBar();
+    bool const atEnd = scroll->value() == scroll->maximum();
     if (m_journalShown == 0)
-        m_journal->appendPlainText(tr("Journal file: %1").arg(record.journalFile));
+        addJournalLine(QDateTime(), tr("Journal file: %1").arg(record.journalFile));
+
     for (; m_journalShown < record.journal.size(); ++m_journalShown) {
         SessionRecord::Entry const& entry = record.journal.at(m_journalShown);
-        m_journal->appendPlainText(
-            QStringLiteral("%1  %2  %3")
-                .arg(entry.time.toString(QStringLiteral("hh:mm:ss.zzz")), entry.kind, entry.text));
+        // The outcome of a write completes the write's lines; their bytes get what the node holds.
+        QList<QTreeWidgetItem*> const written = JournalText::isOutcome(entry)
+            ? m_awaiting.take(JournalText::variable(entry))
+            : QList<QTreeWidgetItem*>();
+        if (!written.isEmpty()) {
+            JournalText::Outcome const outcome = JournalText::outcome(entry);
+            QString const held = JournalText::heldBytes(entry);
+            for (QTreeWidgetItem* item : written) {
+                QString const text
+                    = JournalText::withOutcome({item->data(JournalText_, ChangeRole).toString()}, outcome);
+                item->setText(JournalText_, text);
+                item->setForeground(
+                    JournalText_, outcome == JournalText::Outcome::Taken ? QBrush() : QBrush(kRefusedColour));
+                QTreeWidgetItem* bytes = item->child(0);
+                if (!held.isEmpty())
+                    bytes->setText(JournalTime, tr("%1; %2").arg(bytes->text(JournalTime), held));
+                item->setToolTip(JournalText_, tr("%1\n%2").arg(text, bytes->text(JournalTime)));
+                item->setHidden(!passesFilter(item));
+            }
+            continue;
+        }
+
+        bool const write = JournalText::isWrite(entry);
+        bool const changesValues = write && !JournalText::changes(entry.fields).isEmpty();
+        QList<QTreeWidgetItem*> lines;
+        for (JournalText::Line const& line : JournalText::lines(entry)) {
+            QTreeWidgetItem* item = addJournalLine(
+                line.time, write ? JournalText::withOutcome({line.text}, JournalText::Outcome::Unknown) : line.text);
+            if (changesValues)
+                item->setData(JournalText_, KeyRole, line.key);
+            if (write) {
+                item->setData(JournalText_, ChangeRole, line.text);
+                // Not taken until its outcome says it was.
+                item->setForeground(JournalText_, QBrush(kRefusedColour));
+                auto* bytes = new QTreeWidgetItem(item, {line.bytes});
+                bytes->setFirstColumnSpanned(true);
+                bytes->setFont(JournalTime, m_bytesFont);
+                item->setExpanded(m_bytes->isChecked());
+                item->setToolTip(JournalText_, tr("%1\n%2").arg(item->text(JournalText_), line.bytes));
+            }
+            item->setHidden(!passesFilter(item));
+            lines << item;
+        }
+        if (write)
+            m_awaiting.insert(JournalText::variable(entry), lines);
     }
+    if (atEnd)
+        m_journal->scrollToBottom();
+}
+
+QTreeWidgetItem* SessionPanel::addJournalLine(QDateTime const& time, QString const& text)
+{
+    auto* item = new QTreeWidgetItem(m_journal, {time.isValid() ? JournalText::clock(time) : QString(), text});
+    // The time exactly as the journal file has it.
+    if (time.isValid())
+        item->setToolTip(JournalTime, SessionRecord::isoTime(time));
+    item->setToolTip(JournalText_, text);
+    return item;
+}
+
+bool SessionPanel::passesFilter(QTreeWidgetItem const* item) const
+{
+    QString const filter = m_filter->text().trimmed();
+    if (filter.isEmpty())
+        return true;
+    QVariant const key = item->data(JournalText_, KeyRole);
+    if (key.isValid())
+        return JournalText::keyMatches(key.toString(), filter);
+    return item->text(JournalText_).contains(filter, Qt::CaseInsensitive);
+}
+
+void SessionPanel::applyFilter()
+{
+    for (int i = 0; i < m_journal->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_journal->topLevelItem(i);
+        item->setHidden(!passesFilter(item));
+    }
+}
+
+void SessionPanel::showBytes(bool shown)
+{
+    for (int i = 0; i < m_journal->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_journal->topLevelItem(i);
+        if (item->childCount() > 0)
+            item->setExpanded(shown);
+    }
+}
+
+void SessionPanel::clearJournal()
+{
+    m_journal->clear();
+    m_awaiting.clear();
+    m_journalShown = 0;
 }
 
 void SessionPanel::revert()
@@ -236,8 +490,10 @@ void SessionPanel::saveReport()
     if (path.isEmpty())
         return;
     QString error;
-    if (!SessionReport::write(record, path, &error))
+    if (!SessionReport::write(record, path, &error)) {
         QMessageBox::warning(this, tr("Session report"), error);
-    else
-        m_journal->appendPlainText(tr("Report saved: %1").arg(path));
+        return;
+    }
+    QTreeWidgetItem* item = addJournalLine(QDateTime::currentDateTime(), tr("Report saved: %1").arg(path));
+    item->setHidden(!passesFilter(item));
 }
