@@ -12,10 +12,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/session/CalibrationDiff.h"
 #include "app/session/CalibrationSession.h"
@@ -39,8 +41,8 @@ enum Column
 
 enum JournalColumn
 {
-    JournalTime,
-    JournalText_,
+    JournalTimeColumn,
+    JournalTextColumn,
     JournalColumnCount
 };
 
@@ -51,21 +53,22 @@ constexpr int ChangeRole = Qt::UserRole + 2;
 
 QColor const kRefusedColour(200, 0, 0);
 
-// Where the status goes in the row of controls: after the filter and the two check boxes.
-constexpr int kStatusInRow = 3;
-
-// What the values table needs to show the longest key and two values beside it.
+// What the values table needs to show the longest key, two values and a mark
+// beside it, each with the margins a cell or a header keeps.
 int tableWidth(QTableWidget const* table)
 {
     QFontMetrics const metrics = table->fontMetrics();
+    int const margins = 2 * table->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table) + 2;
     int key = 0;
     for (int parameter = LonCalibrationTypes::FirstCalibrationParameter;
          parameter <= LonCalibrationTypes::LastCalibrationParameter; ++parameter)
         key = qMax(key, metrics.horizontalAdvance(SessionRecord::keyLabel(parameter)));
-    int const value = qMax(metrics.horizontalAdvance(QCoreApplication::translate("SessionPanel", "As found")),
-        metrics.horizontalAdvance(QStringLiteral("-000000")));
-    int const padding = metrics.horizontalAdvance(QStringLiteral("00"));
-    return key + 2 * value + metrics.height() + 4 * padding + table->verticalScrollBar()->sizeHint().width()
+    int const number = metrics.horizontalAdvance(QStringLiteral("-000000"));
+    int const found = qMax(number, metrics.horizontalAdvance(QCoreApplication::translate("SessionPanel", "As found")));
+    int const now = std::max({number, metrics.horizontalAdvance(QCoreApplication::translate("SessionPanel", "Now")),
+        metrics.horizontalAdvance(QCoreApplication::translate("SessionPanel", "As left"))});
+    int const mark = metrics.horizontalAdvance(QStringLiteral("\u2716"));
+    return key + found + now + mark + 4 * margins + table->verticalScrollBar()->sizeHint().width()
         + 2 * table->frameWidth();
 }
 
@@ -76,8 +79,7 @@ SessionPanel::SessionPanel(CalibrationSession* session, QString const& reportFol
     , m_session(session)
     , m_reportFolder(reportFolder)
 {
-    // One line, beside the controls when it fits there, else below the
-    // values, cut short to the room it has; the whole text is its tool tip.
+    // One line, cut short to the room it has; the whole text is its tool tip.
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("sessionStatus"));
     m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -100,7 +102,7 @@ SessionPanel::SessionPanel(CalibrationSession* session, QString const& reportFol
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(ColumnMark, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(ColumnKey, QHeaderView::Stretch);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->setMinimumWidth(tableWidth(m_table));
 
@@ -115,10 +117,10 @@ SessionPanel::SessionPanel(CalibrationSession* session, QString const& reportFol
     m_journal->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_journal->setIndentation(m_journal->fontMetrics().height());
     m_journal->header()->setStretchLastSection(true);
-    m_journal->header()->setSectionResizeMode(JournalTime, QHeaderView::Fixed);
+    m_journal->header()->setSectionResizeMode(JournalTimeColumn, QHeaderView::Fixed);
     m_bytesFont = QFont(QStringLiteral("monospace"));
     m_bytesFont.setStyleHint(QFont::TypeWriter);
-    m_journal->setColumnWidth(JournalTime,
+    m_journal->setColumnWidth(JournalTimeColumn,
         m_journal->indentation() + m_journal->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000  ")));
 
     m_changedOnly = new QCheckBox(tr("Changed only"), this);
@@ -135,7 +137,6 @@ SessionPanel::SessionPanel(CalibrationSession* session, QString const& reportFol
     connect(m_revert, &QPushButton::clicked, this, &SessionPanel::revert);
     connect(m_report, &QPushButton::clicked, this, &SessionPanel::saveReport);
 
-    // Side by side, so the height of a bottom dock goes to rows.
     // Side by side, so the height of a bottom dock goes to rows; the journal
     // takes the width the values do not need.
     auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -148,18 +149,15 @@ SessionPanel::SessionPanel(CalibrationSession* session, QString const& reportFol
 
     m_controls = new QHBoxLayout;
     m_controls->setSpacing(4);
-    m_controls->addWidget(m_filter);
-    m_controls->addWidget(m_changedOnly);
-    m_controls->addWidget(m_bytes);
-    m_controls->addStretch(1);
-    m_controls->addWidget(m_revert);
-    m_controls->addWidget(m_report);
+    m_footer = new QHBoxLayout;
+    m_footer->setSpacing(4);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(2, 2, 2, 2);
     m_layout->setSpacing(2);
     m_layout->addLayout(m_controls);
     m_layout->addWidget(splitter, 1);
-    m_layout->addWidget(m_status);
+    m_layout->addLayout(m_footer);
+    arrangeControls(false);
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setInterval(kRefreshMs);
@@ -211,7 +209,7 @@ QStringList SessionPanel::journalLines() const
     for (int i = 0; i < m_journal->topLevelItemCount(); ++i) {
         QTreeWidgetItem const* item = m_journal->topLevelItem(i);
         if (!item->isHidden())
-            lines << item->text(JournalText_);
+            lines << item->text(JournalTextColumn);
     }
     return lines;
 }
@@ -233,7 +231,7 @@ void SessionPanel::showValues(SessionRecord const& record)
     if (!record.started.isValid()) {
         m_statusText = tr("No session yet: it opens when Calibration is switched on.");
         m_status->setToolTip(m_statusText);
-        placeStatus();
+        arrangeControls(fitsOneRow());
         m_table->setRowCount(0);
         return;
     }
@@ -293,7 +291,7 @@ void SessionPanel::showValues(SessionRecord const& record)
         status += tr("; not read: %1").arg(notRead.join(QStringLiteral("; ")));
     m_statusText = status;
     m_status->setToolTip(tr("%1\nJournal: %2").arg(status, record.journalFile));
-    placeStatus();
+    arrangeControls(fitsOneRow());
 }
 
 QList<QWidget*> SessionPanel::controls() const
@@ -303,42 +301,57 @@ QList<QWidget*> SessionPanel::controls() const
 
 QSize SessionPanel::sizeHint() const
 {
+    // Laid out in two rows, as a narrow dock has it.
     int const table = m_table->horizontalHeader()->sizeHint().height()
         + RowsWanted * m_table->verticalHeader()->defaultSectionSize() + 2 * m_table->frameWidth();
-    int row = 0;
-    for (QWidget const* control : controls())
-        row = qMax(row, control->sizeHint().height());
+    int const top = std::max(
+        {m_filter->sizeHint().height(), m_changedOnly->sizeHint().height(), m_bytes->sizeHint().height()});
+    int const bottom
+        = std::max({m_status->sizeHint().height(), m_revert->sizeHint().height(), m_report->sizeHint().height()});
     QMargins const margins = m_layout->contentsMargins();
     return QSize(QWidget::sizeHint().width(),
-        margins.top() + row + table + m_status->sizeHint().height() + 2 * m_layout->spacing() + margins.bottom());
+        margins.top() + top + table + bottom + 2 * m_layout->spacing() + margins.bottom());
 }
 
 void SessionPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    placeStatus();
+    arrangeControls(fitsOneRow());
 }
 
-void SessionPanel::placeStatus()
+bool SessionPanel::fitsOneRow() const
 {
     int used = m_layout->contentsMargins().left() + m_layout->contentsMargins().right();
     for (QWidget const* control : controls())
         used += control->sizeHint().width() + m_controls->spacing();
     QFontMetrics const metrics = m_status->fontMetrics();
-    bool const inRow = width() - used >= metrics.horizontalAdvance(m_statusText) + metrics.height();
-    if (inRow != m_statusInRow) {
-        m_statusInRow = inRow;
-        // In the row the status takes the room that keeps the buttons to the right.
-        if (inRow) {
-            m_layout->removeWidget(m_status);
-            m_controls->insertWidget(kStatusInRow, m_status, 1);
-            m_controls->setStretch(kStatusInRow + 1, 0);
-        } else {
-            m_controls->removeWidget(m_status);
-            m_controls->setStretch(kStatusInRow, 1);
-            m_layout->addWidget(m_status);
+    return width() - used >= metrics.horizontalAdvance(m_statusText) + metrics.height();
+}
+
+void SessionPanel::arrangeControls(bool oneRow)
+{
+    if (oneRow == m_oneRow && !m_controls->isEmpty()) {
+        showStatus();
+        return;
+    }
+    m_oneRow = oneRow;
+    for (QBoxLayout* row : {m_controls, m_footer}) {
+        while (QLayoutItem* item = row->takeAt(0)) {
+            if (item->widget() == nullptr)
+                delete item;
         }
     }
+    // One row where the status fits beside the controls; else the filters
+    // above the values, the status and the actions on it below them.
+    m_controls->addWidget(m_filter);
+    m_controls->addWidget(m_changedOnly);
+    m_controls->addWidget(m_bytes);
+    QHBoxLayout* actions = oneRow ? m_controls : m_footer;
+    if (!oneRow)
+        m_controls->addStretch(1);
+    actions->addWidget(m_status, 1);
+    actions->addWidget(m_revert);
+    actions->addWidget(m_report);
     showStatus();
 }
 
@@ -370,14 +383,14 @@ void SessionPanel::readJournal(SessionRecord const& record)
             QString const held = JournalText::heldBytes(entry);
             for (QTreeWidgetItem* item : written) {
                 QString const text
-                    = JournalText::withOutcome({item->data(JournalText_, ChangeRole).toString()}, outcome);
-                item->setText(JournalText_, text);
+                    = JournalText::withOutcome({item->data(JournalTextColumn, ChangeRole).toString()}, outcome);
+                item->setText(JournalTextColumn, text);
                 item->setForeground(
-                    JournalText_, outcome == JournalText::Outcome::Taken ? QBrush() : QBrush(kRefusedColour));
+                    JournalTextColumn, outcome == JournalText::Outcome::Taken ? QBrush() : QBrush(kRefusedColour));
                 QTreeWidgetItem* bytes = item->child(0);
                 if (!held.isEmpty())
-                    bytes->setText(JournalTime, tr("%1; %2").arg(bytes->text(JournalTime), held));
-                item->setToolTip(JournalText_, tr("%1\n%2").arg(text, bytes->text(JournalTime)));
+                    bytes->setText(JournalTimeColumn, tr("%1; %2").arg(bytes->text(JournalTimeColumn), held));
+                item->setToolTip(JournalTextColumn, tr("%1\n%2").arg(text, bytes->text(JournalTimeColumn)));
                 item->setHidden(!passesFilter(item));
             }
             continue;
@@ -390,16 +403,16 @@ void SessionPanel::readJournal(SessionRecord const& record)
             QTreeWidgetItem* item = addJournalLine(
                 line.time, write ? JournalText::withOutcome({line.text}, JournalText::Outcome::Unknown) : line.text);
             if (changesValues)
-                item->setData(JournalText_, KeyRole, line.key);
+                item->setData(JournalTextColumn, KeyRole, line.key);
             if (write) {
-                item->setData(JournalText_, ChangeRole, line.text);
+                item->setData(JournalTextColumn, ChangeRole, line.text);
                 // Not taken until its outcome says it was.
-                item->setForeground(JournalText_, QBrush(kRefusedColour));
+                item->setForeground(JournalTextColumn, QBrush(kRefusedColour));
                 auto* bytes = new QTreeWidgetItem(item, {line.bytes});
                 bytes->setFirstColumnSpanned(true);
-                bytes->setFont(JournalTime, m_bytesFont);
+                bytes->setFont(JournalTimeColumn, m_bytesFont);
                 item->setExpanded(m_bytes->isChecked());
-                item->setToolTip(JournalText_, tr("%1\n%2").arg(item->text(JournalText_), line.bytes));
+                item->setToolTip(JournalTextColumn, tr("%1\n%2").arg(item->text(JournalTextColumn), line.bytes));
             }
             item->setHidden(!passesFilter(item));
             lines << item;
@@ -416,8 +429,8 @@ QTreeWidgetItem* SessionPanel::addJournalLine(QDateTime const& time, QString con
     auto* item = new QTreeWidgetItem(m_journal, {time.isValid() ? JournalText::clock(time) : QString(), text});
     // The time exactly as the journal file has it.
     if (time.isValid())
-        item->setToolTip(JournalTime, SessionRecord::isoTime(time));
-    item->setToolTip(JournalText_, text);
+        item->setToolTip(JournalTimeColumn, SessionRecord::isoTime(time));
+    item->setToolTip(JournalTextColumn, text);
     return item;
 }
 
@@ -426,10 +439,10 @@ bool SessionPanel::passesFilter(QTreeWidgetItem const* item) const
     QString const filter = m_filter->text().trimmed();
     if (filter.isEmpty())
         return true;
-    QVariant const key = item->data(JournalText_, KeyRole);
+    QVariant const key = item->data(JournalTextColumn, KeyRole);
     if (key.isValid())
         return JournalText::keyMatches(key.toString(), filter);
-    return item->text(JournalText_).contains(filter, Qt::CaseInsensitive);
+    return item->text(JournalTextColumn).contains(filter, Qt::CaseInsensitive);
 }
 
 void SessionPanel::applyFilter()

@@ -9,6 +9,7 @@
 
 class CalibrationSession;
 class QCheckBox;
+class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -35,7 +36,7 @@ public:
 
     // Rows of values the panel asks room for.
     static constexpr int RowsWanted = 10;
-    // The height that shows RowsWanted rows of values, the status on a line of its own.
+    // The height that shows RowsWanted rows of values, the controls in two rows.
     QSize sizeHint() const override;
 
     // Rows changed since the values were found.
@@ -54,9 +55,10 @@ private:
     // Many journal lines come in one burst: the view is redrawn once after it.
     void scheduleRefresh();
     void showValues(SessionRecord const& record);
-    // The row above the values, the status aside.
+    // Filters and actions, the status aside.
     QList<QWidget*> controls() const;
-    void placeStatus();
+    bool fitsOneRow() const;
+    void arrangeControls(bool oneRow);
     void showStatus();
     void readJournal(SessionRecord const& record);
     QTreeWidgetItem* addJournalLine(QDateTime const& time, QString const& text);
@@ -70,9 +72,10 @@ private:
     CalibrationSession* m_session;
     QString m_reportFolder;
     QHBoxLayout* m_controls = nullptr;
+    QHBoxLayout* m_footer = nullptr;
     QVBoxLayout* m_layout = nullptr;
     QLabel* m_status = nullptr;
-    bool m_statusInRow = false;
+    bool m_oneRow = false;
     QString m_statusText;
     QLineEdit* m_filter = nullptr;
     QTableWidget* m_table = nullptr;
