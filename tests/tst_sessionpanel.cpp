@@ -243,7 +243,8 @@ void tst_SessionPanel::itsSizeHintShowsTenRowsOfValues()
         auto* values = standalone.findChild<QTableWidget*>(QStringLiteral("sessionValues"));
         QVERIFY(values->rowCount() >= SessionPanel::RowsWanted);
         QVERIFY2(values->viewport()->height() >= SessionPanel::RowsWanted * values->rowHeight(0),
-            qPrintable(QStringLiteral("%1 px for rows of %2 px").arg(values->viewport()->height()).arg(values->rowHeight(0))));
+            qPrintable(
+                QStringLiteral("%1 px for rows of %2 px").arg(values->viewport()->height()).arg(values->rowHeight(0))));
     }
 }
 

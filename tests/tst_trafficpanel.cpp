@@ -322,10 +322,10 @@ void TrafficPanelTest::aWriteNamesTheValuesItsJournalLineChanged_data()
     QStringList const gain{QStringLiteral("U-mains Gain"), QStringLiteral("-2"), QStringLiteral("0")};
     QTest::newRow("taken") << QList<SessionRecord::Entry>{journalledWrite(kNodeA, bytes, {offset})} << bytes << true
                            << QStringLiteral("U-mains Offset 3 → 7, taken");
-    QTest::newRow("refused") << QList<SessionRecord::Entry>{journalledWrite(kNodeA, bytes, {offset})} << bytes
-                             << false << QStringLiteral("U-mains Offset 3 → 7, refused");
-    QTest::newRow("two values") << QList<SessionRecord::Entry>{journalledWrite(kNodeA, bytes, {offset, gain})}
-                                << bytes << true << QStringLiteral("U-mains Offset 3 → 7, U-mains Gain -2 → 0, taken");
+    QTest::newRow("refused") << QList<SessionRecord::Entry>{journalledWrite(kNodeA, bytes, {offset})} << bytes << false
+                             << QStringLiteral("U-mains Offset 3 → 7, refused");
+    QTest::newRow("two values") << QList<SessionRecord::Entry>{journalledWrite(kNodeA, bytes, {offset, gain})} << bytes
+                                << true << QStringLiteral("U-mains Offset 3 → 7, U-mains Gain -2 → 0, taken");
     QTest::newRow("no value changed") << QList<SessionRecord::Entry>{journalledWrite(kNodeA, bytes, {})} << bytes
                                       << true << QStringLiteral("taken");
     QTest::newRow("not journalled") << QList<SessionRecord::Entry>{} << bytes << false << QStringLiteral("refused");
@@ -333,9 +333,9 @@ void TrafficPanelTest::aWriteNamesTheValuesItsJournalLineChanged_data()
                                  << true << QStringLiteral("taken");
     QTest::newRow("other variable") << QList<SessionRecord::Entry>{journalledWrite(kNodeB, bytes, {offset})} << bytes
                                     << true << QStringLiteral("taken");
-    QTest::newRow("an earlier write never sent")
-        << QList<SessionRecord::Entry>{journalledWrite(kNodeA, "\x01", {gain}), journalledWrite(kNodeA, bytes, {offset})}
-        << bytes << true << QStringLiteral("U-mains Offset 3 → 7, taken");
+    QTest::newRow("an earlier write never sent") << QList<SessionRecord::Entry>{journalledWrite(kNodeA, "\x01", {gain}),
+        journalledWrite(kNodeA, bytes, {offset})} << bytes
+                                                 << true << QStringLiteral("U-mains Offset 3 → 7, taken");
 }
 
 void TrafficPanelTest::aWriteNamesTheValuesItsJournalLineChanged()

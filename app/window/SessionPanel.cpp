@@ -304,13 +304,13 @@ QSize SessionPanel::sizeHint() const
     // Laid out in two rows, as a narrow dock has it.
     int const table = m_table->horizontalHeader()->sizeHint().height()
         + RowsWanted * m_table->verticalHeader()->defaultSectionSize() + 2 * m_table->frameWidth();
-    int const top = std::max(
-        {m_filter->sizeHint().height(), m_changedOnly->sizeHint().height(), m_bytes->sizeHint().height()});
+    int const top
+        = std::max({m_filter->sizeHint().height(), m_changedOnly->sizeHint().height(), m_bytes->sizeHint().height()});
     int const bottom
         = std::max({m_status->sizeHint().height(), m_revert->sizeHint().height(), m_report->sizeHint().height()});
     QMargins const margins = m_layout->contentsMargins();
-    return QSize(QWidget::sizeHint().width(),
-        margins.top() + top + table + bottom + 2 * m_layout->spacing() + margins.bottom());
+    return QSize(
+        QWidget::sizeHint().width(), margins.top() + top + table + bottom + 2 * m_layout->spacing() + margins.bottom());
 }
 
 void SessionPanel::resizeEvent(QResizeEvent* event)
@@ -375,9 +375,8 @@ void SessionPanel::readJournal(SessionRecord const& record)
     for (; m_journalShown < record.journal.size(); ++m_journalShown) {
         SessionRecord::Entry const& entry = record.journal.at(m_journalShown);
         // The outcome of a write completes the write's lines; their bytes get what the node holds.
-        QList<QTreeWidgetItem*> const written = JournalText::isOutcome(entry)
-            ? m_awaiting.take(JournalText::variable(entry))
-            : QList<QTreeWidgetItem*>();
+        QList<QTreeWidgetItem*> const written
+            = JournalText::isOutcome(entry) ? m_awaiting.take(JournalText::variable(entry)) : QList<QTreeWidgetItem*>();
         if (!written.isEmpty()) {
             JournalText::Outcome const outcome = JournalText::outcome(entry);
             QString const held = JournalText::heldBytes(entry);
@@ -389,8 +388,9 @@ void SessionPanel::readJournal(SessionRecord const& record)
                     JournalTextColumn, outcome == JournalText::Outcome::Taken ? QBrush() : QBrush(kRefusedColour));
                 QTreeWidgetItem* bytes = item->child(0);
                 if (!held.isEmpty())
-                    bytes->setText(JournalTimeColumn, tr("%1; %2").arg(bytes->text(JournalTimeColumn), held));
-                item->setToolTip(JournalTextColumn, tr("%1\n%2").arg(text, bytes->text(JournalTimeColumn)));
+                    bytes->setText(
+                        JournalTimeColumn, QStringLiteral("%1; %2").arg(bytes->text(JournalTimeColumn), held));
+                item->setToolTip(JournalTextColumn, QStringLiteral("%1\n%2").arg(text, bytes->text(JournalTimeColumn)));
                 item->setHidden(!passesFilter(item));
             }
             continue;
@@ -412,7 +412,8 @@ void SessionPanel::readJournal(SessionRecord const& record)
                 bytes->setFirstColumnSpanned(true);
                 bytes->setFont(JournalTimeColumn, m_bytesFont);
                 item->setExpanded(m_bytes->isChecked());
-                item->setToolTip(JournalTextColumn, tr("%1\n%2").arg(item->text(JournalTextColumn), line.bytes));
+                item->setToolTip(
+                    JournalTextColumn, QStringLiteral("%1\n%2").arg(item->text(JournalTextColumn), line.bytes));
             }
             item->setHidden(!passesFilter(item));
             lines << item;

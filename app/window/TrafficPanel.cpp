@@ -312,9 +312,9 @@ void TrafficPanel::addRecord(LonSimulator::Record const& record)
     };
     // The time as the journal file writes it.
     QString const stamp = SessionRecord::isoTime(time);
-    row[ColumnTime]->setToolTip(
-        addressed ? tr("%1, NV 0x%2").arg(stamp, QStringLiteral("%1").arg(record.nvId, 4, 16, QLatin1Char('0')))
-                  : stamp);
+    row[ColumnTime]->setToolTip(addressed
+            ? QStringLiteral("%1, NV 0x%2").arg(stamp, QStringLiteral("%1").arg(record.nvId, 4, 16, QLatin1Char('0')))
+            : stamp);
     row[ColumnValues]->setToolTip(values);
     row[ColumnBytes]->setToolTip(bytes);
 
