@@ -398,6 +398,57 @@
     </message>
 </context>
 <context>
+    <name>JournalText</name>
+    <message>
+        <source>the node holds %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2 → %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>taken</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not taken</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>node %1 NV %2: %3 → %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>node %1 NV %2 written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Service log: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other module: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answer: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outcome: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Main</name>
     <message>
         <source>unknown profile &apos;%1&apos; (known: %2)</source>
@@ -785,10 +836,6 @@ Prints: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Journal: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Journal file: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -834,6 +881,23 @@ Write the values found back to the nodes?</source>
     </message>
     <message>
         <source>; not read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find a key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each write&apos;s variable and bytes under its values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1
+Journal: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1072,6 +1136,57 @@ Write the values found back to the nodes?</source>
     </message>
 </context>
 <context>
+    <name>StickFileReader</name>
+    <message>
+        <source>names an encoding this reader does not know (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is too large to be a calibration file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is not valid %1 text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read %1: no such file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read %1: not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is too large to be a calibration file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>does not fit in the memory left to read it (%1 bytes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>a file and why it cannot be read</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StickModule</name>
+    <message>
+        <source>the module is not running</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>StickPreview</name>
     <message>
         <source>&quot;%1&quot; = %2 (line %3) is outside what its field holds, %4 to %5</source>
@@ -1123,57 +1238,6 @@ Write the values found back to the nodes?</source>
     </message>
     <message>
         <source>%1 against the instrument (key: instrument -&gt; file):</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>StickFileReader</name>
-    <message>
-        <source>names an encoding this reader does not know (%1)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>cannot be read: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>is too large to be a calibration file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>is not valid %1 text</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>cannot read %1: no such file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>cannot read %1: not a regular file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 is too large to be a calibration file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>cannot read %1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>does not fit in the memory left to read it (%1 bytes)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 %2</source>
-        <comment>a file and why it cannot be read</comment>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>StickModule</name>
-    <message>
-        <source>the module is not running</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1268,10 +1332,6 @@ Write the values found back to the nodes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>  (refused)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>measurement</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1294,6 +1354,22 @@ Write the values found back to the nodes?</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Everything</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writes only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All but measurements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Values</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

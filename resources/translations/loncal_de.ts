@@ -403,6 +403,57 @@
     </message>
 </context>
 <context>
+    <name>JournalText</name>
+    <message>
+        <source>the node holds %1</source>
+        <translation>der Knoten hält %1</translation>
+    </message>
+    <message>
+        <source>%1 %2 → %3</source>
+        <translation>%1 %2 → %3</translation>
+    </message>
+    <message>
+        <source>taken</source>
+        <translation>übernommen</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>abgelehnt</translation>
+    </message>
+    <message>
+        <source>not taken</source>
+        <translation>nicht übernommen</translation>
+    </message>
+    <message>
+        <source>node %1 NV %2: %3 → %4</source>
+        <translation>Knoten %1 NV %2: %3 → %4</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>node %1 NV %2 written</source>
+        <translation>Knoten %1 NV %2 geschrieben</translation>
+    </message>
+    <message>
+        <source>Service log: %1</source>
+        <translation>Serviceprotokoll: %1</translation>
+    </message>
+    <message>
+        <source>Other module: %1</source>
+        <translation>Anderes Modul: %1</translation>
+    </message>
+    <message>
+        <source>Answer: %1</source>
+        <translation>Antwort: %1</translation>
+    </message>
+    <message>
+        <source>Outcome: %1</source>
+        <translation>Ergebnis: %1</translation>
+    </message>
+</context>
+<context>
     <name>Main</name>
     <message>
         <source>unknown profile &apos;%1&apos; (known: %2)</source>
@@ -791,10 +842,6 @@ Drucke: %2</translation>
         <translation>Sitzung von %1, %2: %3 von %4 Werten geändert</translation>
     </message>
     <message>
-        <source>Journal: %1</source>
-        <translation>Journal: %1</translation>
-    </message>
-    <message>
         <source>Journal file: %1</source>
         <translation>Journaldatei: %1</translation>
     </message>
@@ -844,6 +891,24 @@ Die vorgefundenen Werte in die Knoten zurückschreiben?</translation>
     <message>
         <source>; not read: %1</source>
         <translation>; nicht gelesen: %1</translation>
+    </message>
+    <message>
+        <source>Find a key</source>
+        <translation>Schlüssel suchen</translation>
+    </message>
+    <message>
+        <source>Show bytes</source>
+        <translation>Bytes zeigen</translation>
+    </message>
+    <message>
+        <source>Each write&apos;s variable and bytes under its values</source>
+        <translation>Variable und Bytes jedes Schreibvorgangs unter seinen Werten</translation>
+    </message>
+    <message>
+        <source>%1
+Journal: %2</source>
+        <translation>%1
+Journal: %2</translation>
     </message>
 </context>
 <context>
@@ -1082,61 +1147,6 @@ Die vorgefundenen Werte in die Knoten zurückschreiben?</translation>
     </message>
 </context>
 <context>
-    <name>StickPreview</name>
-    <message>
-        <source>&quot;%1&quot; = %2 (line %3) is outside what its field holds, %4 to %5</source>
-        <translation>„%1“ = %2 (Zeile %3) liegt außerhalb dessen, was sein Feld fasst: %4 bis %5</translation>
-    </message>
-    <message>
-        <source>the file is empty</source>
-        <translation>die Datei ist leer</translation>
-    </message>
-    <message>
-        <source>the file is cut short: its document ends unfinished at line %1</source>
-        <translation>die Datei ist abgeschnitten: ihr Dokument endet unvollständig in Zeile %1</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is given more than once (lines %2); the instrument does not hold it</source>
-        <translation>„%1“ steht mehrfach in der Datei (Zeilen %2); das Gerät führt diesen Wert nicht</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is given more than once (lines %2); the module offers %3</source>
-        <translation>„%1“ steht mehrfach in der Datei (Zeilen %2); das Modul bietet %3 an</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is given more than once (lines %2); each time as the instrument holds it</source>
-        <translation>„%1“ steht mehrfach in der Datei (Zeilen %2); jedes Mal mit dem Wert des Geräts</translation>
-    </message>
-    <message>
-        <source>The module will take it: nothing differs, so there is nothing to load.</source>
-        <translation>Das Modul nimmt sie an: nichts weicht ab, es gibt also nichts zu laden.</translation>
-    </message>
-    <message>
-        <source>The module will take it and offer each value that differs.</source>
-        <translation>Das Modul nimmt sie an und bietet jeden abweichenden Wert einzeln an.</translation>
-    </message>
-    <message>
-        <source>The module will refuse it and show nothing: %1.</source>
-        <translation>Das Modul weist sie ab und zeigt nichts an: %1.</translation>
-    </message>
-    <message>
-        <source>The module will refuse it with &quot;Invalid file&quot; and load nothing: %1.</source>
-        <translation>Das Modul weist sie mit "Invalid file" ab und lädt nichts: %1.</translation>
-    </message>
-    <message>
-        <source>The stick module cannot read it, so the module never sees it: %1.</source>
-        <translation>Das Stick-Modul kann sie nicht lesen, das Modul bekommt sie also nie zu sehen: %1.</translation>
-    </message>
-    <message>
-        <source>differ: %1, equal: %2, not held by the instrument: %3</source>
-        <translation>abweichend: %1, gleich: %2, im Gerät nicht vorhanden: %3</translation>
-    </message>
-    <message>
-        <source>%1 against the instrument (key: instrument -&gt; file):</source>
-        <translation>%1 im Vergleich mit dem Gerät (Schlüssel: Gerät -&gt; Datei):</translation>
-    </message>
-</context>
-<context>
     <name>StickFileReader</name>
     <message>
         <source>names an encoding this reader does not know (%1)</source>
@@ -1185,6 +1195,61 @@ Die vorgefundenen Werte in die Knoten zurückschreiben?</translation>
     <message>
         <source>the module is not running</source>
         <translation>das Modul läuft nicht</translation>
+    </message>
+</context>
+<context>
+    <name>StickPreview</name>
+    <message>
+        <source>&quot;%1&quot; = %2 (line %3) is outside what its field holds, %4 to %5</source>
+        <translation>„%1“ = %2 (Zeile %3) liegt außerhalb dessen, was sein Feld fasst: %4 bis %5</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>die Datei ist leer</translation>
+    </message>
+    <message>
+        <source>the file is cut short: its document ends unfinished at line %1</source>
+        <translation>die Datei ist abgeschnitten: ihr Dokument endet unvollständig in Zeile %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is given more than once (lines %2); the instrument does not hold it</source>
+        <translation>„%1“ steht mehrfach in der Datei (Zeilen %2); das Gerät führt diesen Wert nicht</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is given more than once (lines %2); the module offers %3</source>
+        <translation>„%1“ steht mehrfach in der Datei (Zeilen %2); das Modul bietet %3 an</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is given more than once (lines %2); each time as the instrument holds it</source>
+        <translation>„%1“ steht mehrfach in der Datei (Zeilen %2); jedes Mal mit dem Wert des Geräts</translation>
+    </message>
+    <message>
+        <source>The module will take it: nothing differs, so there is nothing to load.</source>
+        <translation>Das Modul nimmt sie an: nichts weicht ab, es gibt also nichts zu laden.</translation>
+    </message>
+    <message>
+        <source>The module will take it and offer each value that differs.</source>
+        <translation>Das Modul nimmt sie an und bietet jeden abweichenden Wert einzeln an.</translation>
+    </message>
+    <message>
+        <source>The module will refuse it and show nothing: %1.</source>
+        <translation>Das Modul weist sie ab und zeigt nichts an: %1.</translation>
+    </message>
+    <message>
+        <source>The module will refuse it with &quot;Invalid file&quot; and load nothing: %1.</source>
+        <translation>Das Modul weist sie mit &quot;Invalid file&quot; ab und lädt nichts: %1.</translation>
+    </message>
+    <message>
+        <source>The stick module cannot read it, so the module never sees it: %1.</source>
+        <translation>Das Stick-Modul kann sie nicht lesen, das Modul bekommt sie also nie zu sehen: %1.</translation>
+    </message>
+    <message>
+        <source>differ: %1, equal: %2, not held by the instrument: %3</source>
+        <translation>abweichend: %1, gleich: %2, im Gerät nicht vorhanden: %3</translation>
+    </message>
+    <message>
+        <source>%1 against the instrument (key: instrument -&gt; file):</source>
+        <translation>%1 im Vergleich mit dem Gerät (Schlüssel: Gerät -&gt; Datei):</translation>
     </message>
 </context>
 <context>
@@ -1278,10 +1343,6 @@ Die vorgefundenen Werte in die Knoten zurückschreiben?</translation>
         <translation>aus</translation>
     </message>
     <message>
-        <source>  (refused)</source>
-        <translation>  (abgelehnt)</translation>
-    </message>
-    <message>
         <source>measurement</source>
         <translation>Messwert</translation>
     </message>
@@ -1306,6 +1367,22 @@ Die vorgefundenen Werte in die Knoten zurückschreiben?</translation>
             <numerusform>%1 von %n Zeile</numerusform>
             <numerusform>%1 von %n Zeilen</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Everything</source>
+        <translation>Alles</translation>
+    </message>
+    <message>
+        <source>Writes only</source>
+        <translation>Nur Schreibvorgänge</translation>
+    </message>
+    <message>
+        <source>All but measurements</source>
+        <translation>Alles außer Messwerten</translation>
+    </message>
+    <message>
+        <source>Values</source>
+        <translation>Werte</translation>
     </message>
 </context>
 <context>
