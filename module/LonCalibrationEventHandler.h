@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "data/LonCalibrationTypes.h"
+#include "data/MeasurementDecoder.h"
 #include "host/ILonEvent.h"
 #include "host/LonTypes.h"
 #include "host/NVData.h"
@@ -24,7 +25,7 @@ public:
 
     void nvReceived(unsigned short nvId, NVData const& data) override;
 
-    int trafoCorrectionFactor() const { return m_trafoCorrectionFactor; }
+    int trafoCorrectionFactor() const { return m_decoder.trafoCorrectionFactor(); }
 
 signals:
     void calibrationValuesReceived(unsigned char, NVData);
@@ -34,17 +35,9 @@ signals:
 
 private:
     void assembleHvs(unsigned int length, int offset, int validFlag, NVData const& data);
-    void decodeMeasurement(unsigned short nvId, NVData const& data);
-    void decodeInsulation(NVData const& data);
-    void emitValue(LonCalibrationTypes::MeasurementParameters parameter, qint64 value);
-    void emitVlf(int16_t uRef, int16_t uVlf, int16_t iVlf);
-    // Mains values through the transformer correction; a factor of 0 or less switches it off.
-    qint32 scaled(qint32 value) const;
-    qint32 inverselyScaled(qint32 value) const;
-    qint32 compensatedInternalCurrent(uint16_t raw) const;
 
     ILonManagement* m_lonManagement = nullptr;
-    int m_trafoCorrectionFactor = 100;
-    int m_lastInternalVoltage = 0;
+    // The transformer correction factor and the last internal voltage.
+    MeasurementDecoder m_decoder;
     NVT_CAL_HVS m_hvsAssembly{};
 };
