@@ -21,6 +21,7 @@
 #include "app/HostEnvironment.h"
 #include "app/window/OtherModulesPanel.h"
 #include "app/window/ParameterPanel.h"
+#include "app/window/PlotPanel.h"
 #include "app/window/ProfilePanel.h"
 #include "app/window/ServiceLogPanel.h"
 #include "app/window/SessionPanel.h"
@@ -102,6 +103,10 @@ WorkbenchWindow::WorkbenchWindow(HostEnvironment& host, QWidget* parent)
     m_session = new SessionPanel(&host.session(), host.printOutput().directory(), this);
     QDockWidget* session = addPanel(tr("Session"), QStringLiteral("sessionDock"), m_session, Qt::BottomDockWidgetArea);
     tabifyDockWidget(traffic, session);
+    QDockWidget* plot = addPanel(tr("Live plot"), QStringLiteral("plotDock"),
+        new PlotPanel(&host.lon(), &host.parameters(), this, host.printOutput().directory(), this),
+        Qt::BottomDockWidgetArea);
+    tabifyDockWidget(traffic, plot);
     traffic->raise();
     // A session that opens is what the user works on next.
     connect(&host.session(), &CalibrationSession::opened, session, &QDockWidget::raise);

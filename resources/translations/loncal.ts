@@ -576,6 +576,81 @@ Prints: %2</source>
     </message>
 </context>
 <context>
+    <name>PlotPanel</name>
+    <message>
+        <source>Values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Values of the open dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>last %n min</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep the view as it is; values are still collected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save picture...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time before the newest value (s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (VLF)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a node&apos;s dialog, or pick values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No values picked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n values</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Instrument %1, saved %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the picture could not be made</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PNG pictures (*.png)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Print</name>
     <message>
         <source>Calibration HV Unit</source>
@@ -1579,6 +1654,10 @@ Journal: %2</source>
     </message>
     <message>
         <source>A calibration session is open. Closing switches calibration mode off and ends the session. Close the workbench?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Live plot</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

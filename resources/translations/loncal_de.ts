@@ -582,6 +582,83 @@ Drucke: %2</translation>
     </message>
 </context>
 <context>
+    <name>PlotPanel</name>
+    <message>
+        <source>Values</source>
+        <translation>Werte</translation>
+    </message>
+    <message>
+        <source>Values of the open dialog</source>
+        <translation>Werte des offenen Dialogs</translation>
+    </message>
+    <message numerus="yes">
+        <source>last %n min</source>
+        <translation>
+            <numerusform>letzte %n Min.</numerusform>
+            <numerusform>letzte %n Min.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Keep the view as it is; values are still collected</source>
+        <translation>Die Ansicht bleibt stehen; die Werte werden weiter gesammelt</translation>
+    </message>
+    <message>
+        <source>Save picture...</source>
+        <translation>Bild speichern...</translation>
+    </message>
+    <message>
+        <source>Time before the newest value (s)</source>
+        <translation>Zeit vor dem neuesten Wert (s)</translation>
+    </message>
+    <message>
+        <source>%1 (VLF)</source>
+        <translation>%1 (VLF)</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Open a node&apos;s dialog, or pick values</source>
+        <translation>Einen Knotendialog öffnen oder Werte wählen</translation>
+    </message>
+    <message>
+        <source>No values picked</source>
+        <translation>Keine Werte gewählt</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n values</source>
+        <translation>
+            <numerusform>%n Wert</numerusform>
+            <numerusform>%n Werte</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Instrument %1, saved %2</source>
+        <translation>Gerät %1, gespeichert %2</translation>
+    </message>
+    <message>
+        <source>%1: the picture could not be made</source>
+        <translation>%1: das Bild konnte nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>Save picture</source>
+        <translation>Bild speichern</translation>
+    </message>
+    <message>
+        <source>PNG pictures (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 gespeichert</translation>
+    </message>
+</context>
+<context>
     <name>Print</name>
     <message>
         <source>Calibration HV Unit</source>
@@ -1596,6 +1673,10 @@ Journal: %2</translation>
     <message>
         <source>A calibration session is open. Closing switches calibration mode off and ends the session. Close the workbench?</source>
         <translation>Eine Kalibriersitzung ist offen. Beim Schließen wird der Kalibriermodus ausgeschaltet und die Sitzung beendet. Workbench schließen?</translation>
+    </message>
+    <message>
+        <source>Live plot</source>
+        <translation>Live-Verlauf</translation>
     </message>
 </context>
 </TS>

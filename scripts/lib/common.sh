@@ -6,7 +6,7 @@ REPO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # Debian packages the build and the tests need; qttranslations5-l10n holds
 # Qt's own texts (standard buttons, file dialogs) in the other languages.
 REQUIRED_PACKAGES=(cmake ninja-build g++ make pkg-config qtbase5-dev libqt5svg5-dev qttools5-dev-tools qttools5-dev
-    qttranslations5-l10n poppler-utils)
+    libqwt-qt5-dev qttranslations5-l10n poppler-utils)
 
 ensure_packages() {
     local missing=()
