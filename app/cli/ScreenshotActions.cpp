@@ -26,6 +26,9 @@
 
 namespace {
 
+// How long the plot collects values before its picture.
+constexpr int kPlotSettleMs = 3000;
+
 // "Calibrate PSU" -> "Calibrate-PSU": a title that is safe as a file name.
 QString fileNamePart(QString const& title)
 {
@@ -170,6 +173,23 @@ bool ScreenshotActions::grabOtherFlows(QDir const& folder)
     else if (window != nullptr
         && !m_steps.grab(window->statusBar(), folder.filePath(QStringLiteral("print-folder.png"))))
         return false;
+
+    // The live plot of the PSU dialog's values, once a few seconds of them have come.
+    if (auto* dock = window != nullptr ? window->findChild<QDockWidget*>(QStringLiteral("plotDock")) : nullptr) {
+        QPointer<DialogWindow> psu = m_steps.openFromMenu(QStringLiteral("PSU"));
+        if (!psu) {
+            passOver(QStringLiteral("no plot picture"));
+        } else {
+            dock->raise();
+            DialogDriver::settle(kPlotSettleMs);
+            bool const grabbed = m_steps.grab(dock, folder.filePath(QStringLiteral("plot.png")));
+            if (psu)
+                DialogDriver::dismiss(psu);
+            DialogDriver::settle(RunSteps::DialogSettleMs);
+            if (!grabbed)
+                return false;
+        }
+    }
 
     // The session these pictures were taken in, with what the run changed.
     if (auto* dock = window != nullptr ? window->findChild<QDockWidget*>(QStringLiteral("sessionDock")) : nullptr) {
