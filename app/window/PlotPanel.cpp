@@ -184,7 +184,7 @@ PlotPanel::PlotPanel(LonSimulator* lon, ParameterService* parameters, QWidget* d
     layout->addWidget(m_plot, 1);
 
     // The values the instrument streams, from what its variables carry; a
-    // scratch decoder, so the intake's own state is not touched.
+    // scratch decoder, so the plot's own keeps no internal voltage from it.
     MeasurementDecoder scratch;
     for (unsigned short nvId : m_lon->measurements()) {
         for (MeasurementDecoder::Value const& value : scratch.decode(nvId, NVData(QByteArray(16, '\0'))))
