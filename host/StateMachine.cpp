@@ -48,7 +48,11 @@ void StateMachine::requestState(NVT_FU_STATE state)
 
 void StateMachine::setVoltage(unsigned short kV)
 {
+    if (kV == m_voltage)
+        return;
     m_voltage = kV;
+    announceState();
+    emit voltageChanged(kV);
 }
 
 void StateMachine::setHvReady(bool ready)
@@ -56,7 +60,19 @@ void StateMachine::setHvReady(bool ready)
     if (ready == m_hvReady)
         return;
     m_hvReady = ready;
+    announceState();
     emit hvReadyChanged(ready);
+}
+
+// What follows the state reads the voltage and HV ready with it: a change of
+// either is told as the state again, without the hooks of reaching it.
+void StateMachine::announceState()
+{
+    QList<StateEvent*> const receivers = m_receivers;
+    for (StateEvent* receiver : receivers) {
+        if (m_receivers.contains(receiver))
+            receiver->changedState(m_state);
+    }
 }
 
 void StateMachine::addReceiver(StateEvent* receiver)

@@ -34,6 +34,7 @@ public:
     void setState(NVT_FU_STATE state);
     // Announces a request for the state (its requested-state hooks), then moves there.
     void requestState(NVT_FU_STATE state);
+    // Both are told to the receivers as the state again (changedState, no hooks).
     void setVoltage(unsigned short kV);
     void setHvReady(bool ready);
     bool isHvReady() const { return m_hvReady; }
@@ -44,8 +45,11 @@ public:
 signals:
     void stateChanged(int oldState, int newState);
     void hvReadyChanged(bool ready);
+    void voltageChanged(unsigned short kV);
 
 private:
+    void announceState();
+
     NVT_FU_STATE m_state = 0;
     unsigned short m_voltage = 0;
     bool m_hvReady = false;

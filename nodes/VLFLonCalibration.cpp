@@ -13,6 +13,7 @@
 #include "host/NVData.h"
 #include "host/NumberEdit.h"
 #include "host/Path.h"
+#include "data/VlfCalibrationConditions.h"
 #include "nodes/ByteLayout.h"
 #include "module/ILonCalibrationDCCallback.h"
 
@@ -30,7 +31,6 @@ constexpr unsigned char kCalibrationPollIndex = 117;
 constexpr unsigned char kCounterWriteIndex = 120;
 constexpr unsigned char kCounterPollIndex = 121;
 constexpr int kNvlfHardware = 11;
-constexpr int kHvOnState = 3;
 constexpr int kHvActiveState = 6;
 constexpr int kDischargeState = 7;
 constexpr int kColumnWidth = 300;
@@ -113,6 +113,9 @@ QString formatted(double value)
 VLFLonCalibration::VLFLonCalibration(IModuleControl* control, ILon* lon) : NodeLonCalibrationBase(control), m_lon(lon)
 {
     ParameterReceiver::initialize(control);
+    // The selected row follows the calibration step while the dialog is open.
+    registerParameter(ParamVlfCalibrationStep);
+    setActive(true);
     StateEvent::initialize(control);
     registerStateEvent();
     setMetaMethodForReachedState(kHvActiveState, this, "HVActivated(QVariant)");
@@ -353,24 +356,16 @@ void VLFLonCalibration::openCalibrationDialog()
 
 void VLFLonCalibration::changeEnableVlf(NumberEdit* pNumberEdit)
 {
-    long long const step = getParameter(ParamVlfCalibrationStep, 0);
-    bool const firstAllowed = step == 41 || step == 49;
-    bool const secondAllowed = step == 42 || step == 50;
-
-    // The switches open a row only as far as the calibration mode allows.
     int selected = -1;
     for (int i = 0; i < kRowCount; ++i) {
-        CalibrationRow const& entry = kRows[i];
-        NumberEdit* enableSwitch = getSwitchNumberEdit(entry.enableSwitch);
+        NumberEdit* enableSwitch = getSwitchNumberEdit(kRows[i].enableSwitch);
         bool const chosen = enableSwitch != nullptr && enableSwitch == pNumberEdit && enableSwitch->getNumber() == 1;
         if (chosen)
             selected = i;
         else if (enableSwitch != nullptr)
             enableSwitch->showNumber(0);
-        allowEditing(entry.first, chosen && firstAllowed);
-        if (entry.second != CalParamNone)
-            allowEditing(entry.second, chosen && secondAllowed);
     }
+    openRows(selected, getParameter(ParamVlfCalibrationStep, 0));
 
     if (selected < 0)
         emit sctsCalibrationFlagsChanged(false, false);
@@ -381,7 +376,42 @@ void VLFLonCalibration::changeEnableVlf(NumberEdit* pNumberEdit)
     updateVnomButtonVlf();
 }
 
+void VLFLonCalibration::openRows(int selected, long long step)
+{
+    // The switches open a row only as far as the calibration mode allows.
+    bool const firstAllowed = VlfCalibrationConditions::stepOpensFirst(step);
+    bool const secondAllowed = VlfCalibrationConditions::stepOpensSecond(step);
+    for (int i = 0; i < kRowCount; ++i) {
+        CalibrationRow const& entry = kRows[i];
+        allowEditing(entry.first, i == selected && firstAllowed);
+        if (entry.second != CalParamNone)
+            allowEditing(entry.second, i == selected && secondAllowed);
+    }
+    // With no row selected the dialog is as it opens: every value the node
+    // holds, editable as the mode allows. Otherwise a switch turned off would
+    // leave every row closed until the dialog is opened again.
+    if (selected < 0)
+        valueReceived(true);
+}
+
+void VLFLonCalibration::parameterChanged(Parameters parameter, long long value)
+{
+    ParameterReceiver::parameterChanged(parameter, value);
+    // A step that changes while a row is selected opens that row's edits anew;
+    // without a selected row there is nothing to follow.
+    if (parameter != ParamVlfCalibrationStep || !m_dialogOpen)
+        return;
+    int const selected = selectedRow();
+    if (selected >= 0)
+        openRows(selected, value);
+}
+
 void VLFLonCalibration::updateVnomButtonVlf()
+{
+    showVnomButton(true);
+}
+
+void VLFLonCalibration::showVnomButton(bool bTakeFocus)
 {
     DialogWindow* window = dialog();
     if (window == nullptr)
@@ -391,9 +421,9 @@ void VLFLonCalibration::updateVnomButtonVlf()
     QString message;
     if (m_dcCallback != nullptr) {
         int const level = HWConfiguration::pruefzusatzHvLevel();
-        if (static_cast<long long>(m_dcCallback->getVoltageRange() / 10) < level)
+        if (VlfCalibrationConditions::rangeTooSmall(m_dcCallback->getVoltageRange(), level))
             message = QCoreApplication::translate("Dialog", "Set Voltage Range to %1 kV").arg(level);
-        else if (!m_dcCallback->isHvReady() || getCurrentState() != kHvOnState)
+        else if (VlfCalibrationConditions::hvOnMissing(m_dcCallback->isHvReady(), getCurrentState()))
             message = QCoreApplication::translate("Dialog", "Switch HvOn");
     }
 
@@ -419,7 +449,7 @@ void VLFLonCalibration::updateVnomButtonVlf()
                        kButtonIconSize);
         m_vnomButton->setText(message);
         m_vnomButton->setEnabled(false);
-        if (m_okButton)
+        if (bTakeFocus && m_okButton)
             m_okButton->setFocus();
         return;
     }
@@ -441,6 +471,8 @@ void VLFLonCalibration::updateVnomButtonVlf()
         m_vnomButton->setText(QCoreApplication::translate("Dialog", "U-nom %1 kV, I-nom %2 mA")
                                   .arg(formatted(voltage / 100.0), formatted(current / 1000.0)));
 
+    if (!bTakeFocus)
+        return;
     if (m_okButton && belowPresent)
         m_okButton->setFocus();
     else if (voltage > static_cast<long long>(m_dcCallback->getNominalVoltage()))
@@ -504,6 +536,16 @@ void VLFLonCalibration::dropWarning()
     if (m_warningDialog)
         m_warningDialog->deleteLater();
     m_warningDialog = nullptr;
+}
+
+void VLFLonCalibration::changedState(NVT_FU_STATE state)
+{
+    StateEvent::changedState(state);
+    // The button follows the HV state: without this it would wait for a
+    // switch to be touched before it offered the set point. The focus stays
+    // where the person has it.
+    if (m_dialogOpen)
+        showVnomButton(false);
 }
 
 void VLFLonCalibration::HVActivated(QVariant oldState)

@@ -39,6 +39,10 @@ public:
     // The node that holds the VLF values on this instrument.
     static unsigned char vlfNode();
 
+    // The calibration step (host parameter 7); the open dialog's selected row follows it.
+    void parameterChanged(Parameters parameter, long long value) override;
+    // Every state change; the open dialog's U-nom button follows it.
+    void changedState(NVT_FU_STATE state) override;
     // State machine hooks: HV reached (state 6) and discharge requested (state 7).
     Q_INVOKABLE void HVActivated(QVariant oldState);
     Q_INVOKABLE void HVDischarging(QVariant oldState);
@@ -63,6 +67,12 @@ private:
     long long setPointVoltage(int row) const;
     long long setPointCurrent(int row) const;
     void dropWarning();
+    // Opens the selected row's edits as the calibration step allows and closes
+    // every other row; with none selected (-1) every row is as the dialog opens.
+    void openRows(int selected, long long step);
+    // The U-nom button as the selected row, the DC callback and the state
+    // machine have it; with bTakeFocus it also takes or hands on the focus.
+    void showVnomButton(bool bTakeFocus);
 
     ILon* m_lon;
     ILonManagement* m_lonManagement = nullptr;

@@ -81,12 +81,16 @@ private slots:
     void dialogRows();
     void switchSelectsOneRow_data();
     void switchSelectsOneRow();
+    void switchTurnedOffOpensTheRowsAgain_data();
+    void switchTurnedOffOpensTheRowsAgain();
     void selectedRowFollowsTheCalibrationMode();
+    void selectedRowFollowsTheCalibrationStep();
     void vnomButton_data();
     void vnomButton();
     void raisingTheVoltageAsksFirst_data();
     void raisingTheVoltageAsksFirst();
     void hvActivatedRechecksTheButton();
+    void vnomButtonFollowsTheHvState();
     void dischargeRequestClosesTheDialog();
     void adapterCountersReachTheModule();
 
@@ -401,9 +405,63 @@ void tst_VlfNode::switchSelectsOneRow()
         QCOMPARE(edit(second)->isEnabled(), secondEnabled);
     QCOMPARE(flags.last(), (QVariantList{currentRow, !currentRow}));
 
+    // Turned off, no row is selected: the dialog is as it opened.
     chosen->enterNumber(0);
     QCOMPARE(flags.last(), (QVariantList{false, false}));
-    QVERIFY(!edit(first)->isEnabled());
+    QVERIFY(edit(first)->isEnabled());
+    QVERIFY(edit(UOutOffset)->isEnabled());
+    QVERIFY(edit(IOutPosOffset)->isEnabled());
+}
+
+void tst_VlfNode::switchTurnedOffOpensTheRowsAgain_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("constantsEditable");
+    QTest::addColumn<bool>("countersEditable");
+
+    QTest::newRow("full") << int(CalibrationModeFull) << true << true;
+    QTest::newRow("counters-only") << int(CalibrationModeCounters) << false << true;
+    QTest::newRow("off") << int(CalibrationModeOff) << false << false;
+}
+
+// Values that arrive while the dialog is open close every edit until a switch
+// opens them again; turning the switch off again must not leave them closed.
+void tst_VlfNode::switchTurnedOffOpensTheRowsAgain()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, constantsEditable);
+    QFETCH(bool, countersEditable);
+
+    makeNode({});
+    m_host->lon()->setNodeVersions(28, {0x107});
+    m_host->parameters()->setParameter(ParamVlfCalibrationStep, 41);
+    m_node->setCalibrationEnabled(static_cast<CalibrationModes>(mode));
+    m_node->openCalibrationDialog();
+    QByteArray const record = correctionsRecord();
+    m_node->setCalibrationValues(28, NVData(record));
+    m_node->setCounterValues(NVData(bytes({0x04, 0xD2, 0x00, 0x00, 0x30, 0x6F})));
+    NumberEdit* gain = m_node->getCalibrationNumberEdit(UNomNegGain);
+    QCOMPARE(gain->getNumber(), qint64(static_cast<signed char>(record.at(1))));
+    QVERIFY(!gain->isEnabled());
+    QVERIFY(!m_node->getCalibrationNumberEdit(VlfStartCounter)->isEnabled());
+
+    NumberEdit* chosen = m_node->getSwitchNumberEdit(EnableUNomGain);
+    QVERIFY(chosen->enterNumber(1));
+    QCOMPARE(gain->isEnabled(), constantsEditable);
+    QVERIFY(!m_node->getCalibrationNumberEdit(UOutGain)->isEnabled());
+    QVERIFY(chosen->enterNumber(0));
+
+    for (int parameter = UNomNegGain; parameter <= IOutPosOffset; ++parameter) {
+        NumberEdit* edit = m_node->getCalibrationNumberEdit(static_cast<CalibrationParameters>(parameter));
+        QVERIFY2(edit->isEnabled() == constantsEditable, qPrintable(edit->labelText()));
+    }
+    NumberEdit* starts = m_node->getCalibrationNumberEdit(VlfStartCounter);
+    QCOMPARE(starts->getNumber(), qint64(1234));
+    QCOMPARE(starts->isEnabled(), countersEditable);
+    QCOMPARE(m_node->getCalibrationNumberEdit(VlfCycleCounter)->isEnabled(), countersEditable);
+    // Opening the rows again sends nothing.
+    QTest::qWait(NodeLonCalibrationBase::SendDelayMs + 50);
+    QVERIFY(m_host->lon()->sends().isEmpty());
 }
 
 void tst_VlfNode::selectedRowFollowsTheCalibrationMode()
@@ -429,6 +487,33 @@ void tst_VlfNode::selectedRowFollowsTheCalibrationMode()
     QVERIFY(gain->isEnabled());
     QVERIFY(!m_node->getCalibrationNumberEdit(UNomPosGain)->isEnabled());
     QVERIFY(!m_node->getCalibrationNumberEdit(UOutGain)->isEnabled());
+    QTest::qWait(NodeLonCalibrationBase::SendDelayMs + 50);
+    QVERIFY(m_host->lon()->sends().isEmpty());
+}
+
+// The instrument moves the calibration step on while a row is selected: the
+// row's edits follow at once, without a switch being touched again.
+void tst_VlfNode::selectedRowFollowsTheCalibrationStep()
+{
+    makeNode({});
+    QVERIFY(openWithValues());
+    QVERIFY(m_node->getSwitchNumberEdit(EnableUNomGain)->enterNumber(1));
+    NumberEdit* neg = m_node->getCalibrationNumberEdit(UNomNegGain);
+    NumberEdit* pos = m_node->getCalibrationNumberEdit(UNomPosGain);
+    QVERIFY(!neg->isEnabled() && !pos->isEnabled());
+
+    m_host->parameters()->setParameter(ParamVlfCalibrationStep, 41);
+    QVERIFY(neg->isEnabled() && !pos->isEnabled());
+    m_host->parameters()->setParameter(ParamVlfCalibrationStep, 50);
+    QVERIFY(!neg->isEnabled() && pos->isEnabled());
+    QVERIFY(!m_node->getCalibrationNumberEdit(UOutGain)->isEnabled());
+
+    // Closed and opened again: nothing is selected, and the step changes nothing.
+    m_node->cleanUp();
+    QVERIFY(openWithValues());
+    m_host->parameters()->setParameter(ParamVlfCalibrationStep, 7);
+    QVERIFY(m_node->getCalibrationNumberEdit(UNomNegGain)->isEnabled());
+    QVERIFY(m_node->getCalibrationNumberEdit(UOutGain)->isEnabled());
     QTest::qWait(NodeLonCalibrationBase::SendDelayMs + 50);
     QVERIFY(m_host->lon()->sends().isEmpty());
 }
@@ -578,6 +663,36 @@ void tst_VlfNode::hvActivatedRechecksTheButton()
     m_dc.range = 400;
     m_host->stateMachine()->setState(6);
     QTRY_COMPARE(dialog->rejectButton()->text(), QStringLiteral("Switch HvOn"));
+}
+
+// The button follows every state the instrument reports while the dialog is
+// open, not only HV reached: it offers the set point once HV is on, and
+// withdraws it when the instrument leaves that state.
+void tst_VlfNode::vnomButtonFollowsTheHvState()
+{
+    makeNode({});
+    m_host->stateMachine()->setState(2);
+    m_node->setDcCallback(&m_dc);
+    DialogWindow* dialog = openWithValues();
+    m_node->getSwitchNumberEdit(EnableUNomGain)->enterNumber(1);
+    QAbstractButton* button = dialog->rejectButton();
+    QCOMPARE(button->text(), QStringLiteral("Switch HvOn"));
+    QVERIFY(!button->isEnabled());
+
+    m_host->stateMachine()->setState(3);
+    QCOMPARE(button->text(), QStringLiteral("U-nom 40 kV, I-nom 7 mA"));
+    QVERIFY(button->isEnabled());
+
+    // HV no longer ready: told with the state, the button withdraws the set point.
+    m_dc.hvReady = false;
+    m_host->stateMachine()->setHvReady(true);
+    QCOMPARE(button->text(), QStringLiteral("Switch HvOn"));
+    QVERIFY(!button->isEnabled());
+
+    m_dc.hvReady = true;
+    m_host->stateMachine()->setState(5);
+    QCOMPARE(button->text(), QStringLiteral("Switch HvOn"));
+    QVERIFY(m_dc.sets.isEmpty());
 }
 
 void tst_VlfNode::dischargeRequestClosesTheDialog()
