@@ -90,7 +90,7 @@ WorkbenchWindow::WorkbenchWindow(HostEnvironment& host, QWidget* parent)
     QDockWidget* parameters = addPanel(tr("Host parameters"), QStringLiteral("parameterDock"),
         new ParameterPanel(&host.parameters(), this), Qt::RightDockWidgetArea);
     QDockWidget* state = addPanel(tr("State machine"), QStringLiteral("stateDock"),
-        new StatePanel(&host.stateMachine(), this), Qt::RightDockWidgetArea);
+        new StatePanel(&host.stateMachine(), &host.dcSource(), &host.parameters(), this), Qt::RightDockWidgetArea);
     splitDockWidget(parameters, state, Qt::Vertical);
     QDockWidget* profile = addPanel(tr("Instrument"), QStringLiteral("profileDock"),
         new ProfilePanel(host.profile(), host.instrumentFile(), this), Qt::RightDockWidgetArea);

@@ -1158,6 +1158,35 @@ Journal: %2</source>
         <source>Voltage</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>voltage %1 kV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>state %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VLF U-nom: nothing missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VLF U-nom waits for
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Row edits: step %1 opens the 1st</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Row edits: step %1 opens the 2nd</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Row edits: 1st at %1, 2nd at %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StickChooser</name>

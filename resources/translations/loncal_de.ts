@@ -1171,6 +1171,36 @@ Journal: %2</translation>
         <source>Voltage</source>
         <translation>Spannung</translation>
     </message>
+    <message>
+        <source>voltage %1 kV</source>
+        <translation>Spannung %1 kV</translation>
+    </message>
+    <message>
+        <source>state %1</source>
+        <translation>Zustand %1</translation>
+    </message>
+    <message>
+        <source>VLF U-nom: nothing missing</source>
+        <translation>VLF U-nom: nichts fehlt</translation>
+    </message>
+    <message>
+        <source>VLF U-nom waits for
+%1</source>
+        <translation>VLF U-nom wartet auf
+%1</translation>
+    </message>
+    <message>
+        <source>Row edits: step %1 opens the 1st</source>
+        <translation>Zeilenfelder: Schritt %1 öffnet das 1.</translation>
+    </message>
+    <message>
+        <source>Row edits: step %1 opens the 2nd</source>
+        <translation>Zeilenfelder: Schritt %1 öffnet das 2.</translation>
+    </message>
+    <message>
+        <source>Row edits: 1st at %1, 2nd at %2</source>
+        <translation>Zeilenfelder: 1. bei %1, 2. bei %2</translation>
+    </message>
 </context>
 <context>
     <name>StickChooser</name>
