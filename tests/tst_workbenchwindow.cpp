@@ -43,6 +43,7 @@ private slots:
     void init();
     void cleanup();
 
+    void infoPrintGoesOnTheStick();
     void statePanelSaysWhatTheVlfButtonWaitsFor();
 
 private:
@@ -123,6 +124,25 @@ DialogWindow* tst_WorkbenchWindow::open(QString const& title)
     m_host->lon().waitUntilIdle(kAnswerMs);
     DialogDriver::settle(0);
     return DialogDriver(m_window.data()).findShown(title);
+}
+
+// The window's Info print is the command line's --print-info: the PDF stays in
+// the print folder and the module hands it on to the stick.
+void tst_WorkbenchWindow::infoPrintGoesOnTheStick()
+{
+    QVERIFY(start(QStringLiteral("nt3-full")));
+    DialogWindow* info = open(QStringLiteral("Info"));
+    QVERIFY(info);
+    QAbstractButton* print = info->acceptButton();
+    QVERIFY(print);
+    QCOMPARE(print->text(), QStringLiteral("Print (PDF)"));
+
+    QVERIFY(DialogDriver::press(print));
+    QDir const stick(m_host->stick().directory());
+    QTRY_COMPARE_WITH_TIMEOUT(stick.entryList({QStringLiteral("*.pdf")}, QDir::Files),
+        QStringList{QStringLiteral("Calibration.pdf")}, kAnswerMs);
+    QVERIFY(QFileInfo(QDir(m_host->printOutput().directory()).filePath(QStringLiteral("Calibration.pdf"))).isFile());
+    QVERIFY(m_host->journal().lines().filter(QStringLiteral("stick: copied")).size() == 1);
 }
 
 // The State panel reaches everything the VLF dialog's U-nom button waits for,

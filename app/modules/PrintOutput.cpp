@@ -22,6 +22,10 @@ PrintOutput::PrintOutput(PrintService* print, SystemService* system, ModuleJourn
     });
     // The module hands a print on by its document name; the stick gets the newest.
     m_system->setPrintService(m_print);
+    // The bench prints to files: its printer is the PDF printer from the start,
+    // so a print pressed in the window goes on to the stick as one run from
+    // the command line does. The module hands on only what that printer made.
+    m_print->setCurrentPrinterName(IPrint::pdfTarnel);
 }
 
 PrintOutput::~PrintOutput() = default;

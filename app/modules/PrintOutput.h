@@ -8,8 +8,9 @@ class ModuleJournal;
 class PrintService;
 class SystemService;
 
-// The folder the prints stay in: the print service writes every PDF there and
-// the system service takes the files it is handed from there.
+// The folder the prints stay in: the print service, set to its PDF printer,
+// writes every PDF there and the system service takes the files it is handed
+// from there.
 class PrintOutput : public QObject
 {
     Q_OBJECT
