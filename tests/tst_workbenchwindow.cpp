@@ -2,14 +2,19 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QtTest>
 
 #include "app/HostEnvironment.h"
 #include "app/modules/DialogDriver.h"
+#include "app/window/ServiceLogPanel.h"
 #include "app/window/WorkbenchWindow.h"
 #include "host/DialogWindow.h"
+#include "host/LoggingCtrl.h"
 #include "host/MenuSegment.h"
 #include "host/MenuStrip.h"
 #include "host/NumberEdit.h"
@@ -45,6 +50,7 @@ private slots:
 
     void infoPrintGoesOnTheStick();
     void statePanelSaysWhatTheVlfButtonWaitsFor();
+    void serviceLogFollowsNewLines();
 
 private:
     // A host on the profile with its files in a fresh folder, its module
@@ -207,6 +213,54 @@ void tst_WorkbenchWindow::statePanelSaysWhatTheVlfButtonWaitsFor()
     m_host->parameters().setParameter(ParamVlfCalibrationStep, 50);
     QCOMPARE(waits(), vlfWaits(QStringLiteral("HV ready"), QStringLiteral("step 50 opens the 2nd")));
     DialogDriver::dismiss(vlf);
+}
+
+// The log view keeps following the newest line: after lines came while it was
+// hidden, after it reached its line limit, and again once the reader has
+// scrolled back to the end.
+void tst_WorkbenchWindow::serviceLogFollowsNewLines()
+{
+    getLogger()->setLogFile(QString());
+    getLogger()->clearTail();
+    for (int i = 0; i < 100; ++i)
+        getLogger()->logService(QStringLiteral("before %1").arg(i).toUtf8().constData());
+    QWidget window;
+    auto* panel = new ServiceLogPanel(getLogger(), &window);
+    panel->resize(400, 200);
+    window.resize(400, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QScrollBar* bar = panel->findChild<QPlainTextEdit*>()->verticalScrollBar();
+    auto const atEnd = [bar] { return bar->maximum() > 0 && bar->value() == bar->maximum(); };
+    QVERIFY(atEnd());
+
+    panel->hide();
+    for (int i = 0; i < 50; ++i)
+        getLogger()->logService(QStringLiteral("hidden %1").arg(i).toUtf8().constData());
+    panel->show();
+    QCoreApplication::processEvents();
+    QVERIFY(atEnd());
+    getLogger()->logService("shown again");
+    QVERIFY(atEnd());
+
+    // Past the line limit the oldest lines go; the view stays at the newest.
+    for (int i = 0; i < ServiceLogPanel::MaxLines; ++i)
+        panel->addLine(QStringLiteral("line %1").arg(i));
+    QVERIFY(atEnd());
+    QVERIFY(panel->text().endsWith(QStringLiteral("line %1").arg(ServiceLogPanel::MaxLines - 1)));
+
+    // Scrolled back, the view stays on the lines being read; at the end it follows again.
+    QPlainTextEdit* view = panel->findChild<QPlainTextEdit*>();
+    auto const topLine = [view] { return view->cursorForPosition(QPoint(1, 1)).block().text(); };
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    QVERIFY(!atEnd());
+    QString const reading = topLine();
+    getLogger()->logService("while reading");
+    QCOMPARE(topLine(), reading);
+    QVERIFY(!atEnd());
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    getLogger()->logService("back at the end");
+    QVERIFY(atEnd());
 }
 
 QTEST_MAIN(tst_WorkbenchWindow)
