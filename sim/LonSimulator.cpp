@@ -200,6 +200,32 @@ bool LonSimulator::Faults::parse(QString const& list, Faults* faults, QString* e
     return true;
 }
 
+QString LonSimulator::Faults::text() const
+{
+    Faults const plain;
+    QStringList items;
+    auto const rate = [&items](char const* name, double value, double none) {
+        if (value != none)
+            items << QStringLiteral("%1=%2").arg(QLatin1String(name), QString::number(value));
+    };
+    auto const count = [&items](char const* name, qint64 value, qint64 none) {
+        if (value != none)
+            items << QStringLiteral("%1=%2").arg(QLatin1String(name), QString::number(value));
+    };
+    rate("loss", lossRate, plain.lossRate);
+    rate("duplicate", duplicateRate, plain.duplicateRate);
+    rate("reorder", reorderRate, plain.reorderRate);
+    count("latency", latencyMs, plain.latencyMs);
+    count("jitter", jitterMs, plain.jitterMs);
+    if (failWrites)
+        items << QStringLiteral("failwrites");
+    for (unsigned short const nvId : shortAnswers)
+        items << QStringLiteral("short=0x%1").arg(nvId, 4, 16, QLatin1Char('0'));
+    count("shortby", shortBy, plain.shortBy);
+    count("seed", seed, plain.seed);
+    return items.join(QLatin1Char(','));
+}
+
 LonSimulator::LonSimulator(QObject* parent)
     : QObject(parent)
 {

@@ -75,6 +75,9 @@ public:
         // Starts from the defaults; on an unknown or malformed item false, a
         // message naming the item, and *faults unchanged.
         static bool parse(QString const& list, Faults* faults, QString* error = nullptr);
+        // The same text back, the items that differ from the defaults only
+        // (empty when none does): parse(text()) gives these faults again.
+        QString text() const;
     };
 
     // What became of one automatically answered poll.

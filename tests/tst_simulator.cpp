@@ -397,6 +397,10 @@ void tst_Simulator::faultTexts()
     if (expected.startsWith(QLatin1String("latency="))) {
         QVERIFY2(parsed, qPrintable(error));
         QCOMPARE(describe(faults), expected);
+        // Written back as text, the faults read the same.
+        LonSimulator::Faults again;
+        QVERIFY2(LonSimulator::Faults::parse(faults.text(), &again, &error), qPrintable(faults.text()));
+        QCOMPARE(describe(again), expected);
     } else {
         QVERIFY(!parsed);
         QVERIFY2(error.startsWith(expected), qPrintable(error));
