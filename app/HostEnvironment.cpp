@@ -73,6 +73,12 @@ HostEnvironment::HostEnvironment(InstrumentProfile const& profile, QObject* pare
         [this](QString const& message) { reportFileFailure(QStringLiteral("a write was refused: %1").arg(message)); });
     // A load from the stick changes the instrument: its session opens first.
     m_stick.setBeforeHandOver([this](QString* error) { return m_session.begin(error); });
+    // A session's record says which faults the instrument ran with.
+    connect(&m_session, &CalibrationSession::opened, this, [this] {
+        QString const faults = m_faults.text();
+        if (!faults.isEmpty())
+            m_journal.record(QStringLiteral("simulator: faults %1").arg(faults));
+    });
 }
 
 HostEnvironment::~HostEnvironment()
@@ -210,8 +216,9 @@ bool HostEnvironment::setUp(Settings const& settings)
         || !checkOutputFile(m_settings.instrumentFile, "node memory"))
         return false;
     // Two benches on one instrument would overwrite each other's writes.
-    if (!lockInstrument())
+    if (!lockInstrument(m_settings.instrumentFile, &m_lock))
         return false;
+    m_instrumentFiles.insert(m_profile.name, m_settings.instrumentFile);
     ConfigStore::setFailureHandler([this](QString const& message) { reportFileFailure(message); });
     ConfigStore::setFilePath(m_settings.configFile);
     getLogger()->setLogFile(m_settings.logFile);
@@ -236,27 +243,35 @@ bool HostEnvironment::setUp(Settings const& settings)
     m_system.setStickDirectory(stick.absoluteFilePath());
     m_stick.setDirectory(stick.absoluteFilePath());
 
+    if (!m_settings.faults.isEmpty()) {
+        QString error;
+        if (!LonSimulator::Faults::parse(m_settings.faults, &m_faults, &error))
+            return fail(QStringLiteral("--faults: %1").arg(error));
+    }
+    // Before the answers start: their random faults follow the seed.
+    applyFaults();
+    if (!startInstrument())
+        return false;
+    m_parameters.setParameter(ParamServiceMode, kServiceModeOn);
+    return true;
+}
+
+bool HostEnvironment::startInstrument()
+{
     m_profile.applyToHost();
     m_lon.applyProfile(m_profile);
     if (!prepareInstrument())
         return false;
     // Every write a node takes is in the file before the send returns.
     m_lon.setMemoryFile(m_settings.instrumentFile);
-    if (!m_settings.faults.isEmpty()) {
-        LonSimulator::Faults faults;
-        QString error;
-        if (!LonSimulator::Faults::parse(m_settings.faults, &faults, &error))
-            return fail(QStringLiteral("--faults: %1").arg(error));
-        m_lon.setFaults(faults);
-    }
     m_lon.setAutoAnswer(true);
-    m_parameters.setParameter(ParamServiceMode, kServiceModeOn);
     m_stateMachine.setState(kStartState);
     return true;
 }
 
 bool HostEnvironment::startModule(MenuStrip* menu)
 {
+    m_report.clear();
     m_loader.reset(new PluginLoader(m_settings.pluginFile));
     if (!m_loader->load())
         return fail(QStringLiteral("cannot load the plug-in: %1").arg(m_loader->errorString()));
@@ -350,29 +365,28 @@ bool HostEnvironment::checkOutputFile(QString const& file, char const* what)
     return true;
 }
 
-bool HostEnvironment::lockInstrument()
+bool HostEnvironment::lockInstrument(QString const& file, QScopedPointer<QLockFile>* lock)
 {
     // Beside the file the memory is, however it was named: a bench given a
     // link to it must find the lock of a bench given the file.
-    QString const lockFile = resolvedPath(m_settings.instrumentFile) + QStringLiteral(".lock");
-    m_lock.reset(new QLockFile(lockFile));
-    if (m_lock->tryLock(0))
+    QString const lockFile = resolvedPath(file) + QStringLiteral(".lock");
+    lock->reset(new QLockFile(lockFile));
+    if ((*lock)->tryLock(0))
         return true;
     qint64 pid = 0;
     QString host;
     QString application;
     QString holder = QStringLiteral("another process");
-    if (m_lock->error() == QLockFile::LockFailedError && m_lock->getLockInfo(&pid, &host, &application))
+    if ((*lock)->error() == QLockFile::LockFailedError && (*lock)->getLockInfo(&pid, &host, &application))
         holder
             = QStringLiteral("%1 (process %2 on %3)")
                   .arg(application.isEmpty() ? QStringLiteral("a program") : application, QString::number(pid), host);
-    else if (m_lock->error() != QLockFile::LockFailedError)
+    else if ((*lock)->error() != QLockFile::LockFailedError)
         holder = QString();
-    m_lock.reset();
+    lock->reset();
     if (holder.isEmpty())
-        return fail(
-            QStringLiteral("cannot lock instrument file %1: cannot write %2").arg(m_settings.instrumentFile, lockFile));
-    return fail(QStringLiteral("instrument file %1 is in use by %2").arg(m_settings.instrumentFile, holder));
+        return fail(QStringLiteral("cannot lock instrument file %1: cannot write %2").arg(file, lockFile));
+    return fail(QStringLiteral("instrument file %1 is in use by %2").arg(file, holder));
 }
 
 void HostEnvironment::reportFileFailure(QString const& message)
@@ -384,14 +398,33 @@ void HostEnvironment::reportFileFailure(QString const& message)
 // Without its audit trail the instrument takes no further change.
 void HostEnvironment::refuseWrites(QString const& message, QString const& until)
 {
-    LonSimulator::Faults faults = m_lon.faults();
-    faults.failWrites = true;
-    m_lon.setFaults(faults);
-    // A set point or a measurement's start changes the instrument as much as a write.
     QString const reason = QStringLiteral("the instrument takes no changes until %1").arg(until);
+    m_writeRefusal = reason;
+    applyFaults();
+    // A set point or a measurement's start changes the instrument as much as a write.
     m_dcSource.setRefusal(reason);
     m_isoStart.setRefusal(reason);
     reportFileFailure(QStringLiteral("%1; the instrument takes no changes until %2").arg(message, until));
+    emit faultsChanged();
+}
+
+void HostEnvironment::applyFaults()
+{
+    LonSimulator::Faults faults = m_faults;
+    faults.failWrites = faults.failWrites || !m_writeRefusal.isEmpty();
+    m_lon.setFaults(faults);
+}
+
+void HostEnvironment::setFaults(LonSimulator::Faults const& faults)
+{
+    auto const shown = [](QString const& text) { return text.isEmpty() ? QStringLiteral("none") : text; };
+    QString const before = m_faults.text();
+    m_faults = faults;
+    applyFaults();
+    QString const now = m_faults.text();
+    if (now != before)
+        m_journal.record(QStringLiteral("simulator: faults %1 (were %2)").arg(shown(now), shown(before)));
+    emit faultsChanged();
 }
 
 void HostEnvironment::refuseLogWrites(QString const& message)
@@ -496,6 +529,20 @@ bool HostEnvironment::saveInstrument()
 
 bool HostEnvironment::stop()
 {
+    stopModule();
+    bool saved = true;
+    if (m_lon.isAutoAnswer()) {
+        m_lon.setAutoAnswer(false);
+        saved = saveInstrument();
+    }
+    // The lock goes with this host: no later write may reach the file.
+    m_lon.setMemoryFile(QString());
+    ConfigStore::setFailureHandler(nullptr);
+    return saved;
+}
+
+void HostEnvironment::stopModule()
+{
     // Calibration left on is switched off the way a person does, and the
     // values left are the module's: the session ends while it still runs.
     switchCalibrationOff();
@@ -514,14 +561,87 @@ bool HostEnvironment::stop()
     flushDeferredDeletes();
     m_module.reset();
     m_calibration = nullptr;
+    // The module published itself; a later start must not find the one gone.
+    m_registry.unregisterModule("ILonCalibration");
     flushDeferredDeletes();
-    bool saved = true;
-    if (m_lon.isAutoAnswer()) {
-        m_lon.setAutoAnswer(false);
-        saved = saveInstrument();
+}
+
+QString HostEnvironment::instrumentFileFor(QString const& profileName) const
+{
+    auto const known = m_instrumentFiles.constFind(profileName);
+    if (known != m_instrumentFiles.cend())
+        return *known;
+    QString const first = m_instrumentFiles.value(m_profile.name, m_settings.instrumentFile);
+    if (first.isEmpty())
+        return defaultInstrumentFile(profileName);
+    return QFileInfo(first).dir().filePath(QStringLiteral("%1.json").arg(profileName));
+}
+
+bool HostEnvironment::switchProfile(QString const& profileName)
+{
+    InstrumentProfile const* next = InstrumentProfile::find(profileName);
+    if (next == nullptr)
+        return fail(QStringLiteral("there is no instrument profile '%1'").arg(profileName));
+    if (next->name == m_profile.name)
+        return true;
+    if (!m_started)
+        return fail(QStringLiteral("the module is not running"));
+
+    // Everything that can refuse is asked while the running instrument still runs.
+    QString const file = instrumentFileFor(next->name);
+    if (resolvedPath(file) == resolvedPath(m_settings.instrumentFile))
+        return fail(QStringLiteral("%1 is the node memory of instrument '%2'").arg(file, m_profile.name));
+    if (!ensureFolderOf(file))
+        return fail(QStringLiteral("cannot create the folder of %1").arg(file));
+    if (!checkOutputFile(file, "node memory"))
+        return false;
+    QScopedPointer<QLockFile> lock;
+    if (!lockInstrument(file, &lock))
+        return false;
+    if (QFileInfo::exists(file)) {
+        LonSimulator probe;
+        probe.applyProfile(*next);
+        QString error;
+        if (!probe.loadMemory(file, next->name, &error))
+            return fail(QStringLiteral("cannot use instrument file %1").arg(error));
     }
-    // The lock goes with this host: no later write may reach the file.
+
+    MenuStrip* menu = m_menu;
+    InstrumentProfile const previous = m_profile;
+    QString const previousFile = m_settings.instrumentFile;
+    stopModule();
+    m_lon.setAutoAnswer(false);
+    // Every write the nodes took is in the file already; this is the last word.
+    if (!saveInstrument())
+        reportFileFailure(m_error);
     m_lon.setMemoryFile(QString());
-    ConfigStore::setFailureHandler(nullptr);
-    return saved;
+    m_lon.clearRecords();
+
+    m_profile = *next;
+    m_settings.instrumentFile = file;
+    m_instrumentFiles.insert(m_profile.name, file);
+    if (startInstrument() && startModule(menu)) {
+        // The previous instrument's lock goes now, with the old pointer.
+        m_lock.swap(lock);
+        m_journal.record(
+            QStringLiteral("instrument: %1 (node memory %2) instead of %3").arg(m_profile.name, file, previous.name));
+        emit instrumentChanged();
+        return true;
+    }
+
+    // The bench goes back to the instrument it ran before.
+    QString const error = m_error;
+    stopModule();
+    m_lon.setAutoAnswer(false);
+    m_lon.setMemoryFile(QString());
+    m_profile = previous;
+    m_settings.instrumentFile = previousFile;
+    bool const restarted = startInstrument() && startModule(menu);
+    m_journal.record(QStringLiteral("instrument: %1 did not start (%2); %3 %4")
+                         .arg(next->name, error, previous.name,
+                             restarted ? QStringLiteral("runs again") : QStringLiteral("did not start again either")));
+    emit instrumentChanged();
+    return fail(restarted ? QStringLiteral("instrument '%1' did not start: %2").arg(next->name, error)
+                          : QStringLiteral("instrument '%1' did not start: %2; '%3' did not start again: %4")
+                                .arg(next->name, error, previous.name, m_error));
 }

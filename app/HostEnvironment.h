@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QLockFile>
 #include <QObject>
 #include <QScopedPointer>
@@ -77,6 +78,18 @@ public:
     // Leaves the page, shuts the module down and keeps the node memory; false
     // with errorString() when the node memory could not be written.
     bool stop();
+    // Becomes another instrument while running: the module is shut down the
+    // way stop() does it (calibration switched off, the session ended), the
+    // simulator takes the profile and its own node memory file
+    // (instrumentFileFor), and the module starts again on the same "/lon"
+    // strip. What can refuse (the file, its lock) is asked before the running
+    // instrument is left; when the new one cannot start, the previous one
+    // starts again. False with errorString().
+    bool switchProfile(QString const& profileName);
+    // The node memory of an instrument in this run: the file it started with
+    // for its own profile, every other profile's beside it, named after the
+    // profile as the default files are.
+    QString instrumentFileFor(QString const& profileName) const;
     QString errorString() const { return m_error; }
 
     // What start() did, one line per step.
@@ -92,6 +105,13 @@ public:
     bool checkServiceLog();
     // Window mode: an unwritable service log stops every write to the instrument.
     bool guardWritesByServiceLog();
+    // The simulator's faults as the engineer chose them (--faults, the window).
+    // Writes stay refused while the audit trail is broken, whatever is chosen.
+    // Every change is journalled among the other modules' events.
+    LonSimulator::Faults faults() const { return m_faults; }
+    void setFaults(LonSimulator::Faults const& faults);
+    // Why the instrument takes no changes; empty while it does.
+    QString writeRefusal() const { return m_writeRefusal; }
     // The module's calibration mode toggle on the "/lon" page; null when there is none.
     MenuSegment* calibrationToggle() const;
     // Switches calibration mode off through the module, as a tap does, when
@@ -129,13 +149,25 @@ public:
 signals:
     // A file the host writes on its own could not be written; the message names it.
     void fileFailed(QString const& message);
+    // The chosen faults or the refusal of writes changed.
+    void faultsChanged();
+    // The module runs on another instrument (profile, node memory file).
+    void instrumentChanged();
 
 private:
     void reportFileFailure(QString const& message);
     // The instrument takes no changes until `until` (for example "the log can be written").
     void refuseWrites(QString const& message, QString const& until);
     void refuseLogWrites(QString const& message);
-    bool lockInstrument();
+    // Locks the node memory `file` into *lock; false with errorString().
+    bool lockInstrument(QString const& file, QScopedPointer<QLockFile>* lock);
+    // The module's part of stop(): the session ends, the page goes, the module
+    // shuts down and is released.
+    void stopModule();
+    // The profile and node memory on the simulator, its answers on.
+    bool startInstrument();
+    // The chosen faults with the refusal of writes on the simulator.
+    void applyFaults();
     bool checkOutputFile(QString const& file, char const* what);
     // The settings with the default files and folders filled in.
     Settings withDefaults(Settings settings) const;
@@ -174,4 +206,8 @@ private:
     bool m_started = false;
     QScopedPointer<QLockFile> m_lock;
     QStringList m_fileFailures;
+    LonSimulator::Faults m_faults;
+    QString m_writeRefusal;
+    // Node memory files by profile, the starting one included.
+    QHash<QString, QString> m_instrumentFiles;
 };
