@@ -93,8 +93,10 @@ WorkbenchWindow::WorkbenchWindow(HostEnvironment& host, QWidget* parent)
         new StatePanel(&host.stateMachine(), &host.dcSource(), &host.parameters(), this), Qt::RightDockWidgetArea);
     splitDockWidget(parameters, state, Qt::Vertical);
     QDockWidget* profile = addPanel(tr("Instrument"), QStringLiteral("profileDock"),
-        new ProfilePanel(host.profile(), host.instrumentFile(), this), Qt::RightDockWidgetArea);
+        new ProfilePanel(&host, this), Qt::RightDockWidgetArea);
     splitDockWidget(state, profile, Qt::Vertical);
+    connect(&host, &HostEnvironment::instrumentChanged, this,
+        [this] { setWindowTitle(tr("LON calibration workbench - %1").arg(m_host.profile().name)); });
     m_otherModules
         = new OtherModulesPanel(&host.journal(), host.stick().directory(), host.printOutput().directory(), this);
     QDockWidget* others

@@ -778,7 +778,64 @@ Prints: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Another instrument: restart with --profile NAME (--list-profiles lists them).</source>
+        <source>Switch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shuts the module down and starts it again on the chosen instrument, with that instrument&apos;s own node memory file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simulated faults</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refuse writes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every write is answered as not taken and the node keeps its value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lose answers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This share of the answers to polls never comes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Short answers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The answers of this variable come with bytes missing at their end.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Latency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every answer waits this long.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writes are refused whatever is chosen here: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch the instrument</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A calibration session is open. Switching to instrument %1 switches calibration mode off and ends the session. Switch the instrument?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The instrument was not switched:
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -786,8 +786,66 @@ Drucke: %2</translation>
         <translation>Versionen</translation>
     </message>
     <message>
-        <source>Another instrument: restart with --profile NAME (--list-profiles lists them).</source>
-        <translation>Anderes Gerät: mit --profile NAME neu starten (--list-profiles zeigt alle).</translation>
+        <source>Switch</source>
+        <translation>Wechseln</translation>
+    </message>
+    <message>
+        <source>Shuts the module down and starts it again on the chosen instrument, with that instrument&apos;s own node memory file.</source>
+        <translation>Fährt das Modul herunter und startet es auf dem gewählten Gerät neu, mit dessen eigener Knotenspeicherdatei.</translation>
+    </message>
+    <message>
+        <source>Simulated faults</source>
+        <translation>Simulierte Fehler</translation>
+    </message>
+    <message>
+        <source>Refuse writes</source>
+        <translation>Schreiben ablehnen</translation>
+    </message>
+    <message>
+        <source>Every write is answered as not taken and the node keeps its value.</source>
+        <translation>Jedes Schreiben wird als nicht übernommen beantwortet, der Knoten behält seinen Wert.</translation>
+    </message>
+    <message>
+        <source>Lose answers</source>
+        <translation>Antworten verlieren</translation>
+    </message>
+    <message>
+        <source>This share of the answers to polls never comes.</source>
+        <translation>Dieser Anteil der Antworten auf Abfragen kommt nie an.</translation>
+    </message>
+    <message>
+        <source>Short answers</source>
+        <translation>Kurze Antworten</translation>
+    </message>
+    <message>
+        <source>The answers of this variable come with bytes missing at their end.</source>
+        <translation>Den Antworten dieser Variablen fehlen Bytes am Ende.</translation>
+    </message>
+    <message>
+        <source>Latency</source>
+        <translation>Verzögerung</translation>
+    </message>
+    <message>
+        <source>Every answer waits this long.</source>
+        <translation>Jede Antwort wartet so lange.</translation>
+    </message>
+    <message>
+        <source>Writes are refused whatever is chosen here: %1</source>
+        <translation>Schreiben wird abgelehnt, gleich was hier gewählt ist: %1</translation>
+    </message>
+    <message>
+        <source>Switch the instrument</source>
+        <translation>Gerät wechseln</translation>
+    </message>
+    <message>
+        <source>A calibration session is open. Switching to instrument %1 switches calibration mode off and ends the session. Switch the instrument?</source>
+        <translation>Eine Kalibriersitzung ist offen. Der Wechsel zu Gerät %1 schaltet den Kalibriermodus aus und beendet die Sitzung. Gerät wechseln?</translation>
+    </message>
+    <message>
+        <source>The instrument was not switched:
+%1</source>
+        <translation>Das Gerät wurde nicht gewechselt:
+%1</translation>
     </message>
 </context>
 <context>
