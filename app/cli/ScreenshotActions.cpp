@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTextStream>
 
@@ -203,6 +204,15 @@ bool ScreenshotActions::grabOtherFlows(QDir const& folder)
                 return false;
             changedOnly->setChecked(false);
         }
+    }
+    // The simulator's fault switches, scrolled into the Instrument panel's view.
+    auto* faults = window != nullptr ? window->findChild<QWidget*>(QStringLiteral("faultSwitches")) : nullptr;
+    auto* instrument = window != nullptr ? window->findChild<QWidget*>(QStringLiteral("profileDock")) : nullptr;
+    if (faults != nullptr && instrument != nullptr) {
+        if (auto* scroll = instrument->findChild<QScrollArea*>(QStringLiteral("profileScroll")))
+            scroll->ensureWidgetVisible(faults);
+        if (!m_steps.grab(instrument, folder.filePath(QStringLiteral("instrument-faults.png"))))
+            return false;
     }
     return true;
 }
