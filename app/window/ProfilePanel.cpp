@@ -4,9 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +31,7 @@ constexpr double kMinLossPercent = 0.1;
 constexpr double kDefaultLossPercent = 50;
 // The docks beside the stage are narrow: choices shrink to this many letters
 // and show the rest in their tool tip.
-constexpr int kShortestChoice = 10;
+constexpr int kShortestChoice = 6;
 
 QString yesNo(bool value)
 {
@@ -77,6 +77,7 @@ ProfilePanel::ProfilePanel(HostEnvironment* host, QWidget* parent)
     // texts wrap, so nothing is cut off.
     auto* contents = new QWidget;
     auto* column = new QVBoxLayout(contents);
+    column->setContentsMargins(4, 4, 4, 4);
     column->addWidget(buildInstrument(contents));
     column->addWidget(buildFaults(contents));
     column->addStretch();
@@ -91,12 +92,29 @@ ProfilePanel::ProfilePanel(HostEnvironment* host, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
 
+    // The wheel scrolls the panel: a value only changes once its field was chosen.
+    for (QWidget* field : std::initializer_list<QWidget*>{m_profiles, m_lossPercent, m_shortVariable, m_latency}) {
+        field->setFocusPolicy(Qt::StrongFocus);
+        field->installEventFilter(this);
+    }
+
     connect(m_host, &HostEnvironment::instrumentChanged, this, &ProfilePanel::showInstrument);
     connect(m_host, &HostEnvironment::faultsChanged, this, &ProfilePanel::showFaults);
     showInstrument();
 }
 
 ProfilePanel::~ProfilePanel() = default;
+
+bool ProfilePanel::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* field = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Wheel && field != nullptr && !field->hasFocus()) {
+        // Passed on to the scroll area.
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 QWidget* ProfilePanel::buildInstrument(QWidget* parent)
 {
@@ -120,9 +138,10 @@ QWidget* ProfilePanel::buildInstrument(QWidget* parent)
         m_switch->setEnabled(m_profiles->currentData().toString() != m_host->profile().name);
     });
     connect(m_switch, &QPushButton::clicked, this, &ProfilePanel::switchToChosen);
-    auto* choice = new QHBoxLayout;
-    choice->addWidget(m_profiles, 1);
-    choice->addWidget(m_switch);
+    // One above the other: side by side they would not fit a narrow dock.
+    auto* choice = new QVBoxLayout;
+    choice->addWidget(m_profiles);
+    choice->addWidget(m_switch, 0, Qt::AlignRight);
 
     m_description = valueLabel(group);
     m_networkType = valueLabel(group);

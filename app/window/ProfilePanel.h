@@ -27,6 +27,9 @@ public:
     // session is open; false when it was not switched.
     bool switchToChosen();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* buildInstrument(QWidget* parent);
     QWidget* buildFaults(QWidget* parent);
