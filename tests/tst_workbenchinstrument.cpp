@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "app/HostEnvironment.h"
 #include "app/modules/DialogDriver.h"
@@ -86,6 +87,7 @@ private slots:
 
     void faultSwitchesTakeEffectAtOnce_data();
     void faultSwitchesTakeEffectAtOnce();
+    void theWheelScrollsThePanelWithoutChangingAFault();
     void refusedWritesFollowTheSwitchAndAreJournalled();
     void aBrokenServiceLogKeepsWritesRefusedWhateverTheSwitch();
     void switchingTheProfileStartsTheModuleOnTheOtherInstrument();
@@ -214,6 +216,24 @@ void tst_WorkbenchInstrument::faultSwitchesTakeEffectAtOnce()
     QCOMPARE(m_host->faults().text(), QString());
     LonSimulator::PollOutcome const answered = poll(kPsuPoll);
     QCOMPARE(int(answered.kind), int(LonSimulator::PollOutcome::Answered));
+}
+
+void tst_WorkbenchInstrument::theWheelScrollsThePanelWithoutChangingAFault()
+{
+    auto* latency = child<QSpinBox>("faultLatency");
+    QPoint const centre = latency->rect().center();
+    QWheelEvent wheel(centre, latency->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(latency, &wheel);
+    QCOMPARE(m_host->faults().latencyMs, LonSimulator::Faults().latencyMs);
+
+    // Once chosen, the field takes the wheel like any other.
+    QApplication::setActiveWindow(m_window.data());
+    latency->setFocus();
+    QVERIFY(latency->hasFocus());
+    QApplication::sendEvent(latency, &wheel);
+    QCOMPARE(m_host->faults().latencyMs, latency->value());
+    QVERIFY(latency->value() != LonSimulator::Faults().latencyMs);
 }
 
 void tst_WorkbenchInstrument::refusedWritesFollowTheSwitchAndAreJournalled()
