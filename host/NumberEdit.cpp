@@ -1,12 +1,12 @@
 #include "NumberEdit.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
-
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
 #include <limits>
 
 namespace {
@@ -19,6 +19,8 @@ constexpr int kIndent = 4;
 // The flag's frame; the number area keeps room for it, so flagging moves nothing.
 constexpr int kFlagFrame = 2;
 constexpr qreal kSmallestPointSize = 6.0;
+const QColor kRefusedColour(0xc8, 0x1e, 0x1e);
+const QColor kUnconfirmedColour(0x1e, 0x5a, 0xc8);
 
 // The font, made smaller until `widthOf` it fits `available`.
 template <typename WidthOf>
@@ -82,6 +84,7 @@ void NumberEdit::substitute(QChar digit, QChar glyph)
     m_substitutes.insert(digit, glyph);
     if (m_hasNumber)
         m_number->setText(format(m_value));
+    restyle();
 }
 
 qint64 NumberEdit::getNumber() const
@@ -92,7 +95,14 @@ qint64 NumberEdit::getNumber() const
 void NumberEdit::showNumber(qint64 value)
 {
     // Code shows what it is given; clamping is the caller's business, and no signal
-    // goes out, or every refresh would echo back to the node.
+    // goes out, or every refresh would echo back to the node. What code shows is
+    // the node's number, so a person's change is no longer waiting for it.
+    setUnconfirmed(false);
+    display(value);
+}
+
+void NumberEdit::display(qint64 value)
+{
     m_value = value;
     m_hasNumber = true;
     m_number->setText(format(value));
@@ -105,9 +115,7 @@ void NumberEdit::setRange(qint64 minimum, qint64 maximum)
 {
     m_minimum = qMin(minimum, maximum);
     m_maximum = qMax(minimum, maximum);
-    if (m_flagged)
-        setToolTip(rangeText());
-    relayout();
+    restyle();
 }
 
 qint64 NumberEdit::getMinimum() const
@@ -131,7 +139,7 @@ void NumberEdit::setUnitText(QString const& text, int x)
 {
     m_unitText = text;
     m_unitX = x;
-    relayout();
+    restyle();
 }
 
 QString NumberEdit::labelText() const
@@ -194,16 +202,56 @@ bool NumberEdit::enterNumber(qint64 value)
         return false;
     // Clamping silently would write a number the person never typed.
     if (value < m_minimum || value > m_maximum) {
-        setFlagged(true);
+        refuse(QString());
         return false;
     }
     setFlagged(false);
-    const bool changed = !m_hasNumber || value != m_value;
-    showNumber(value);
-    // Like a spin box: confirming the number already shown is no change.
-    if (changed)
-        emit numberChanged(this);
+    // Like a spin box: confirming the number already shown is no change, and
+    // leaves a number still waiting for the node marked as it was.
+    if (m_hasNumber && value == m_value)
+        return true;
+    display(value);
+    setUnconfirmed(m_confirmationAwaited);
+    emit numberChanged(this);
     return true;
+}
+
+bool NumberEdit::enterText(QString const& text)
+{
+    if (!isEnabled() || text.trimmed().isEmpty())
+        return false;
+    qint64 value = 0;
+    QString reason;
+    if (!acceptsTyped(text, &value, &reason)) {
+        refuse(reason);
+        return false;
+    }
+    return enterNumber(value);
+}
+
+bool NumberEdit::acceptsTyped(QString const& text, qint64* value, QString* reason) const
+{
+    const QString trimmed = text.trimmed();
+    reason->clear();
+    if (parseNumber(trimmed, m_decimals, value))
+        return *value >= m_minimum && *value <= m_maximum;
+    // A number in shape whose decimals the field cannot show, or no number at all.
+    static const QRegularExpression kNumberShape(QStringLiteral("^-?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    if (!kNumberShape.match(trimmed).hasMatch())
+        *reason = tr("not a number");
+    else if (m_decimals == 0)
+        *reason = tr("whole numbers only");
+    else
+        *reason = tr("too many decimals");
+    return false;
+}
+
+QString NumberEdit::refusalText(QString const& reason) const
+{
+    const QString limits = hintText();
+    if (reason.isEmpty() || limits.isEmpty())
+        return reason.isEmpty() ? limits : reason;
+    return tr("%1: %2").arg(reason, limits);
 }
 
 QString NumberEdit::rangeText() const
@@ -211,16 +259,70 @@ QString NumberEdit::rangeText() const
     return tr("%1 to %2").arg(plainText(m_minimum), plainText(m_maximum));
 }
 
+QString NumberEdit::hintText() const
+{
+    if (m_minimum == std::numeric_limits<qint64>::min() && m_maximum == std::numeric_limits<qint64>::max())
+        return QString();
+    return (rangeText() + QLatin1Char(' ') + m_unitText).trimmed();
+}
+
+void NumberEdit::setConfirmationAwaited(bool awaited)
+{
+    m_confirmationAwaited = awaited;
+    if (!awaited)
+        setUnconfirmed(false);
+}
+
+QString NumberEdit::refusal() const
+{
+    return m_flagged ? refusalText(m_refusalReason) : QString();
+}
+
+void NumberEdit::refuse(QString const& reason)
+{
+    // Restyled even when already flagged: the reason may be another.
+    m_refusalReason = reason;
+    m_flagged = true;
+    restyle();
+}
+
 void NumberEdit::setFlagged(bool flagged)
 {
     if (m_flagged == flagged)
         return;
     m_flagged = flagged;
-    m_number->setStyleSheet(flagged ? QStringLiteral("QLabel { border: %1px solid #c81e1e; background-color: "
-                                                     "palette(base); }")
-                                          .arg(kFlagFrame)
-                                    : QString());
-    setToolTip(flagged ? rangeText() : QString());
+    restyle();
+}
+
+void NumberEdit::setUnconfirmed(bool unconfirmed)
+{
+    if (m_unconfirmed == unconfirmed)
+        return;
+    m_unconfirmed = unconfirmed;
+    restyle();
+}
+
+// A refused entry draws a red frame, a number not yet confirmed by its node a
+// dashed blue one (and italic digits, see relayout); the tooltip says both.
+void NumberEdit::restyle()
+{
+    QString frame;
+    if (m_flagged)
+        frame = QStringLiteral("solid %1").arg(kRefusedColour.name());
+    else if (m_unconfirmed)
+        frame = QStringLiteral("dashed %1").arg(kUnconfirmedColour.name());
+    m_number->setStyleSheet(frame.isEmpty() ? QString()
+                                            : QStringLiteral("QLabel { border: %1px %2; background-color: "
+                                                             "palette(base); }")
+                                                  .arg(QString::number(kFlagFrame), frame));
+    QStringList tip;
+    if (m_flagged)
+        tip << refusal();
+    else if (!isSwitch() && !hintText().isEmpty())
+        tip << hintText();
+    if (m_unconfirmed)
+        tip << tr("Not yet confirmed by the node");
+    setToolTip(tip.join(QLatin1Char('\n')));
     relayout();
 }
 
@@ -234,6 +336,9 @@ bool NumberEdit::parseNumber(QString const& text, unsigned char decimals, qint64
         trimmed.remove(0, 1);
     }
     const int point = trimmed.indexOf(QLatin1Char('.'));
+    // A point in a field without decimals is a slip, not a whole number.
+    if (point >= 0 && places == 0)
+        return false;
     QString whole = point < 0 ? trimmed : trimmed.left(point);
     QString fraction = point < 0 ? QString() : trimmed.mid(point + 1);
     if (whole.isEmpty() && fraction.isEmpty())
@@ -276,25 +381,33 @@ void NumberEdit::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
+// A key only opens the editor, a switch's too: what reaches the node from the
+// keyboard is what a person typed and confirmed with Enter.
 void NumberEdit::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && tap()) {
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && canEdit()) {
+        startEditing();
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
 }
 
-bool NumberEdit::tap()
+bool NumberEdit::canEdit() const
 {
     // Display fields take no focus and are read-only under a finger.
-    if (!isEnabled() || focusPolicy() == Qt::NoFocus || m_editor)
+    return isEnabled() && focusPolicy() != Qt::NoFocus && !m_editor;
+}
+
+bool NumberEdit::tap()
+{
+    if (!canEdit())
         return false;
-    if (isSwitch()) {
+    if (isSwitch())
         enterNumber(m_hasNumber && m_value == 1 ? 0 : 1);
-        return true;
-    }
-    startEditing();
+    else
+        startEditing();
     return true;
 }
 
@@ -307,7 +420,7 @@ void NumberEdit::resizeEvent(QResizeEvent* event)
 bool NumberEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_editor && event->type() == QEvent::KeyPress) {
-        // Consumed here, so the key does not travel on and reopen the editor.
+        // Consumed here, so the key does not travel on to the dialog or reopen the editor.
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape) {
             cancelEditing();
@@ -317,6 +430,13 @@ bool NumberEdit::eventFilter(QObject* watched, QEvent* event)
             finishEditing();
             return true;
         }
+    }
+    if (watched == m_editor && event->type() == QEvent::FocusOut) {
+        // Only Enter takes a typed number: Tab or a tap elsewhere drops it. A
+        // window or menu that takes the focus for a while leaves it alone.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            cancelEditing();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -375,18 +495,16 @@ void NumberEdit::startEditing()
     m_editor = new QLineEdit(this);
     m_editor->setObjectName(QStringLiteral("number_editor"));
     m_editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const int places = qMin<int>(m_decimals, kMaxDecimals);
-    QString pattern = m_minimum < 0 ? QStringLiteral("-?") : QString();
-    pattern += m_digits > 0 ? QStringLiteral("\\d{0,%1}").arg(m_digits) : QStringLiteral("\\d*");
-    if (places > 0)
-        pattern += QStringLiteral("(\\.\\d{0,%1})?").arg(places);
-    m_editor->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), m_editor));
+    // No validator: a key it swallowed would turn "1.5" into "15" unseen. What
+    // was typed stays in view, and text the field cannot take is marked there.
     // Start from the plain number, not the substituted glyphs.
     if (m_hasNumber)
         m_editor->setText(plainText(m_value));
     m_editor->selectAll();
     m_editor->installEventFilter(this);
-    connect(m_editor, &QLineEdit::editingFinished, this, &NumberEdit::finishEditing);
+    m_typedRefusal.clear();
+    m_typedReason.clear();
+    connect(m_editor, &QLineEdit::textChanged, this, &NumberEdit::typedTextChanged);
     relayout();
     m_editor->show();
     m_editor->setFocus(Qt::MouseFocusReason);
@@ -398,9 +516,29 @@ void NumberEdit::finishEditing()
         return;
     const QString text = m_editor->text();
     closeEditor();
+    enterText(text);
+}
+
+void NumberEdit::typedTextChanged()
+{
+    if (!m_editor)
+        return;
+    // A sign or point on its own is a number still being typed.
+    const QString text = m_editor->text().trimmed();
+    const bool started = text.isEmpty() || text == QLatin1String("-")
+                         || (m_decimals > 0 && (text == QLatin1String(".") || text == QLatin1String("-.")));
     qint64 value = 0;
-    if (parseNumber(text, m_decimals, &value))
-        enterNumber(value);
+    QString reason;
+    const bool refused = !started && !acceptsTyped(text, &value, &reason);
+    const QString refusal = refused ? refusalText(reason) : QString();
+    if (refusal == m_typedRefusal && reason == m_typedReason)
+        return;
+    m_typedRefusal = refusal;
+    m_typedReason = reason;
+    m_editor->setStyleSheet(refused ? QStringLiteral("QLineEdit { border: %1px solid %2; }")
+                                          .arg(QString::number(kFlagFrame), kRefusedColour.name())
+                                    : QString());
+    relayout();
 }
 
 void NumberEdit::cancelEditing()
@@ -419,6 +557,9 @@ void NumberEdit::closeEditor()
     editor->removeEventFilter(this);
     editor->hide();
     editor->deleteLater();
+    m_typedRefusal.clear();
+    m_typedReason.clear();
+    relayout();
 }
 
 // The number is never cut off: its area grows from the given width towards the
@@ -428,6 +569,7 @@ void NumberEdit::relayout()
     const int h = height();
     const int w = width();
     QFont numberFont = font();
+    numberFont.setItalic(m_unconfirmed);
     int fieldWidth = qMax(m_fieldWidth, neededFieldWidth(numberFont));
     if (w > 0 && fieldWidth > w) {
         numberFont = fittingFont(numberFont, w, [this](QFont const& candidate) { return neededFieldWidth(candidate); });
@@ -457,17 +599,30 @@ void NumberEdit::relayout()
     int unitX = m_unitX >= 0 ? qMax(m_unitX, numberEnd) : numberEnd;
     QString unit = displayableUnit(m_unitText);
     QPalette unitPalette; // resolves nothing: the unit inherits its colours
-    // A refused entry shows the range beside the number where it fits, with the unit
-    // if that fits too; the tooltip always has it.
-    if (m_flagged) {
-        const QFontMetrics metrics(m_unit->font());
-        for (QString const& candidate : {(rangeText() + QLatin1Char(' ') + unit).trimmed(), rangeText()}) {
-            if (metrics.horizontalAdvance(candidate) <= w - numberEnd) {
-                unitX = numberEnd;
-                unit = candidate;
-                unitPalette.setColor(QPalette::WindowText, QColor(0xc8, 0x1e, 0x1e));
-                break;
-            }
+    // Beside the number, where it fits: while typing, what may be typed (in red
+    // with the reason once the text cannot be taken); after a refusal, why. The
+    // longest text that fits is shown; the tooltip always has the whole.
+    QStringList beside;
+    QColor besideColour = kRefusedColour;
+    // A refusal too long for the room gives its reason alone before the range.
+    if (m_editor) {
+        if (!m_typedRefusal.isEmpty())
+            beside << m_typedRefusal << m_typedReason;
+        else
+            besideColour = palette().color(QPalette::PlaceholderText);
+        if (!hintText().isEmpty())
+            beside << (rangeText() + QLatin1Char(' ') + unit).trimmed() << rangeText();
+    } else if (m_flagged) {
+        beside << refusal() << m_refusalReason << (rangeText() + QLatin1Char(' ') + unit).trimmed() << rangeText();
+    }
+    beside.removeAll(QString());
+    const QFontMetrics metrics(m_unit->font());
+    for (QString const& candidate : qAsConst(beside)) {
+        if (metrics.horizontalAdvance(candidate) <= w - numberEnd) {
+            unitX = numberEnd;
+            unit = candidate;
+            unitPalette.setColor(QPalette::WindowText, besideColour);
+            break;
         }
     }
     m_unit->setPalette(unitPalette);

@@ -68,6 +68,9 @@ private slots:
     void numberEditTypedEntry_data();
     void numberEditTypedEntry();
     void numberEditEscapeCancelsTyping();
+    void numberEditOnlyEnterTakesTyping();
+    void numberEditShowsWhatMayBeTyped();
+    void numberEditMarksANumberTheNodeHasNotConfirmed();
     void numberEditParsesTypedText_data();
     void numberEditParsesTypedText();
 
@@ -222,7 +225,8 @@ void tst_HostWidgets::numberEditRefusesEntryOutsideRange()
 
     QVERIFY(edit.enterNumber(9999));
     QVERIFY(!edit.isFlagged());
-    QVERIFY(edit.toolTip().isEmpty());
+    QVERIFY(edit.refusal().isEmpty());
+    QCOMPARE(edit.toolTip(), QStringLiteral("0 to 9999")); // what may be typed, before anyone types
     QVERIFY(unit->text().isEmpty());
     QCOMPARE(edit.getNumber(), qint64(9999));
     QCOMPARE(changed.count(), 1);
@@ -331,7 +335,24 @@ void tst_HostWidgets::numberEditSwitchTogglesOnTap()
     QTest::mouseClick(edit, Qt::LeftButton, {}, fieldCentre(edit, 195));
     QCOMPARE(edit->getNumber(), qint64(0));
     QCOMPARE(changed.count(), 2);
-    QVERIFY(!edit->findChild<QLineEdit*>()); // a switch never opens the keypad field
+    QVERIFY(!edit->findChild<QLineEdit*>()); // a tap never opens the keypad field
+
+    // A key never toggles: it opens the field, and only a typed number with Enter counts.
+    m_main->show();
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        QTest::keyClick(edit, key);
+        QPointer<QLineEdit> editor = edit->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("0"));
+        QCOMPARE(changed.count(), 2);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTRY_VERIFY(!editor);
+    }
+    QTest::keyClick(edit, Qt::Key_Space);
+    QTest::keyClicks(edit->findChild<QLineEdit*>(), QStringLiteral("1"));
+    QTest::keyClick(edit->findChild<QLineEdit*>(), Qt::Key_Return);
+    QCOMPARE(edit->shownText(), QString(kSwitchOn));
+    QCOMPARE(changed.count(), 3);
 
     // Without glyphs a 0..1 field is an ordinary number.
     NumberEdit plain(m_main, 1, 0, 40, nullptr, true);
@@ -371,9 +392,16 @@ void tst_HostWidgets::numberEditTypedEntry_data()
     QTest::newRow("decimal-point") << 1 << QStringLiteral("253.5") << qint64(2535) << QStringLiteral("253.5");
     QTest::newRow("whole-number") << 1 << QStringLiteral("253") << qint64(2530) << QStringLiteral("253.0");
     QTest::newRow("negative") << 0 << QStringLiteral("-12") << qint64(-12) << QStringLiteral("-12");
+    QTest::newRow("more-digits-than-shaped") << 1 << QStringLiteral("999.9") << qint64(9999) << QStringLiteral("999.9");
     QTest::newRow("refused-high") << 0 << QStringLiteral("999") << qint64(7) << QStringLiteral("7");
-    QTest::newRow("extra-decimals-dropped") << 1 << QStringLiteral("1.25") << qint64(12) << QStringLiteral("1.2");
-    QTest::newRow("letters-dropped") << 0 << QStringLiteral("4x2") << qint64(42) << QStringLiteral("42");
+    // Nothing the field cannot show exactly is rounded, cut or read past.
+    QTest::newRow("refused-point-in-whole-field") << 0 << QStringLiteral("1.5") << qint64(7) << QStringLiteral("7");
+    QTest::newRow("refused-trailing-point") << 0 << QStringLiteral("1.") << qint64(7) << QStringLiteral("7");
+    QTest::newRow("refused-extra-decimals") << 1 << QStringLiteral("1.25") << qint64(70) << QStringLiteral("7.0");
+    QTest::newRow("refused-letters") << 0 << QStringLiteral("4x2") << qint64(7) << QStringLiteral("7");
+    QTest::newRow("refused-second-sign") << 0 << QStringLiteral("--5") << qint64(7) << QStringLiteral("7");
+    QTest::newRow("refused-sign-inside") << 0 << QStringLiteral("5-3") << qint64(7) << QStringLiteral("7");
+    QTest::newRow("refused-sign-alone") << 0 << QStringLiteral("-") << qint64(7) << QStringLiteral("7");
 }
 
 void tst_HostWidgets::numberEditTypedEntry()
@@ -399,9 +427,19 @@ void tst_HostWidgets::numberEditTypedEntry()
 
     QCOMPARE(edit.getNumber(), number);
     QCOMPARE(edit.shownText(), shown);
-    // Only a refused number leaves the field flagged and silent.
+    // Only a refused number leaves the field flagged and silent, and says why.
     QCOMPARE(changed.count(), edit.isFlagged() ? 0 : 1);
     QCOMPARE(edit.isFlagged(), QByteArray(QTest::currentDataTag()).startsWith("refused"));
+    QVERIFY(!edit.isFlagged() || edit.refusal().endsWith(edit.rangeText()));
+    QVERIFY(!edit.isFlagged() || edit.toolTip() == edit.refusal());
+
+    // The same text typed by the workbench meets the same field.
+    NumberEdit twin(m_main, 4, static_cast<unsigned char>(decimals), 40, nullptr, false);
+    twin.setRange(edit.getMinimum(), edit.getMaximum());
+    twin.showNumber(decimals ? 70 : 7);
+    QCOMPARE(twin.enterText(typed), !edit.isFlagged());
+    QCOMPARE(twin.getNumber(), number);
+    QCOMPARE(twin.refusal(), edit.refusal());
 }
 
 void tst_HostWidgets::numberEditEscapeCancelsTyping()
@@ -424,6 +462,118 @@ void tst_HostWidgets::numberEditEscapeCancelsTyping()
     QCOMPARE(changed.count(), 0);
 }
 
+void tst_HostWidgets::numberEditOnlyEnterTakesTyping()
+{
+    NumberEdit edit(m_main, 3, 0, 40, nullptr, false);
+    edit.setGeometry(0, 0, 280, 27);
+    edit.setRange(-128, 127);
+    edit.showNumber(7);
+    NumberEdit other(m_main, 3, 0, 40, nullptr, false);
+    other.setGeometry(0, 40, 280, 27);
+    edit.show();
+    other.show();
+    QApplication::setActiveWindow(m_main);
+    QSignalSpy changed(&edit, &NumberEdit::numberChanged);
+
+    // Leaving the field with Tab, or for another one, drops what was typed.
+    for (bool tab : {true, false}) {
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QPointer<QLineEdit> editor = edit.findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("55"));
+        if (tab)
+            QTest::keyClick(editor, Qt::Key_Tab);
+        else
+            other.setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(!editor);
+        QCOMPARE(edit.getNumber(), qint64(7));
+    }
+    QCOMPARE(changed.count(), 0);
+    // Empty text with Enter changes nothing and refuses nothing.
+    QVERIFY(!edit.enterText(QStringLiteral("  ")));
+    QVERIFY(!edit.isFlagged());
+}
+
+void tst_HostWidgets::numberEditShowsWhatMayBeTyped()
+{
+    NumberEdit edit(m_main, 3, 1, 40, nullptr, false);
+    edit.setGeometry(0, 0, 700, 27);
+    edit.setLabelText(QStringLiteral("U-nom Gain"), 130);
+    edit.setUnitText(QStringLiteral("kV"), 670);
+    edit.setRange(-128, 127);
+    edit.showNumber(25);
+    edit.show();
+    auto* unit = edit.findChild<QLabel*>(QStringLiteral("number_unit"));
+    QVERIFY(unit);
+    // Before anyone types: range and unit in the tooltip.
+    QCOMPARE(edit.hintText(), QStringLiteral("-12.8 to 12.7 kV"));
+    QCOMPARE(edit.toolTip(), edit.hintText());
+    QCOMPARE(unit->text(), QStringLiteral("kV"));
+
+    // While typing, beside the field; a slip is marked there before Enter.
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, fieldCentre(&edit, 130));
+    QPointer<QLineEdit> editor = edit.findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QCOMPARE(unit->text(), QStringLiteral("-12.8 to 12.7 kV"));
+    QVERIFY(editor->styleSheet().isEmpty());
+    QTest::keyClicks(editor, QStringLiteral("1.25"));
+    QCOMPARE(editor->text(), QStringLiteral("1.25")); // every key typed stays in view
+    QCOMPARE(unit->text(), QStringLiteral("too many decimals: -12.8 to 12.7 kV"));
+    QVERIFY(!editor->styleSheet().isEmpty());
+    // Where the whole does not fit, the reason alone.
+    edit.resize(unit->x() + QFontMetrics(unit->font()).horizontalAdvance(QStringLiteral("too many decimals")) + 1, 27);
+    QCOMPARE(unit->text(), QStringLiteral("too many decimals"));
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QCOMPARE(unit->text(), QStringLiteral("-12.8 to 12.7 kV"));
+    QVERIFY(editor->styleSheet().isEmpty());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!editor);
+    QCOMPARE(unit->text(), QStringLiteral("kV"));
+
+    // Fields without a range of their own (live values) and switches have no such hint.
+    NumberEdit display(m_main, 4, 1, 40, nullptr, false);
+    QVERIFY(display.hintText().isEmpty());
+    QVERIFY(display.toolTip().isEmpty());
+    QVERIFY(makeSwitch(m_main)->toolTip().isEmpty());
+}
+
+void tst_HostWidgets::numberEditMarksANumberTheNodeHasNotConfirmed()
+{
+    NumberEdit edit(m_main, 3, 0, 40, nullptr, false);
+    edit.setGeometry(0, 0, 280, 27);
+    edit.setRange(-128, 127);
+    edit.showNumber(7);
+    auto* number = edit.findChild<QLabel*>(QStringLiteral("number_field"));
+    QVERIFY(number);
+    QString const plainLook = number->styleSheet();
+
+    // A field not waiting for a node is never marked.
+    QVERIFY(edit.enterNumber(8));
+    QVERIFY(!edit.isUnconfirmed());
+
+    edit.setConfirmationAwaited(true);
+    QVERIFY(edit.enterNumber(9));
+    QVERIFY(edit.isUnconfirmed());
+    QVERIFY(number->styleSheet() != plainLook);
+    QVERIFY(number->font().italic());
+    QCOMPARE(edit.toolTip(), QStringLiteral("-128 to 127\nNot yet confirmed by the node"));
+    // Typing the same number again, or a refused one, leaves the mark.
+    QVERIFY(edit.enterNumber(9));
+    QVERIFY(!edit.enterNumber(500));
+    QVERIFY(edit.isUnconfirmed());
+    QVERIFY(edit.toolTip().endsWith(QStringLiteral("Not yet confirmed by the node")));
+
+    // The node's answer, shown by code, takes it away, whatever number it holds.
+    edit.showNumber(7);
+    QVERIFY(!edit.isUnconfirmed());
+    QVERIFY(!number->font().italic());
+    QVERIFY(edit.enterNumber(9));
+    edit.showNumber(9);
+    QVERIFY(!edit.isUnconfirmed());
+    QCOMPARE(number->styleSheet(), plainLook);
+    QCOMPARE(edit.toolTip(), QStringLiteral("-128 to 127"));
+}
+
 void tst_HostWidgets::numberEditParsesTypedText_data()
 {
     QTest::addColumn<QString>("text");
@@ -441,6 +591,7 @@ void tst_HostWidgets::numberEditParsesTypedText_data()
     QTest::newRow("empty") << QString() << 0 << false << qint64(0);
     QTest::newRow("minus-only") << QStringLiteral("-") << 0 << false << qint64(0);
     QTest::newRow("too-many-decimals") << QStringLiteral("1.25") << 1 << false << qint64(0);
+    QTest::newRow("point-without-decimals") << QStringLiteral("1.") << 0 << false << qint64(0);
     QTest::newRow("not-a-number") << QStringLiteral("1e3") << 0 << false << qint64(0);
 }
 

@@ -555,6 +555,26 @@
         <source>%1 to %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>not a number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>whole numbers only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>too many decimals</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not yet confirmed by the node</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OtherModulesPanel</name>

@@ -560,6 +560,26 @@
         <source>%1 to %2</source>
         <translation>%1 bis %2</translation>
     </message>
+    <message>
+        <source>not a number</source>
+        <translation>keine Zahl</translation>
+    </message>
+    <message>
+        <source>whole numbers only</source>
+        <translation>nur ganze Zahlen</translation>
+    </message>
+    <message>
+        <source>too many decimals</source>
+        <translation>zu viele Nachkommastellen</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Not yet confirmed by the node</source>
+        <translation>Vom Knoten noch nicht bestätigt</translation>
+    </message>
 </context>
 <context>
     <name>OtherModulesPanel</name>
