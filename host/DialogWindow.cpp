@@ -191,6 +191,8 @@ QAbstractButton* DialogWindow::insertButton(QPointer<Button>& slot, QString cons
     button->installEventFilter(this);
     button->show();
     slot = button;
+    if (&slot == &m_reject)
+        m_rejectCloses = bCloses;
 
     updateHeight();
     relayout();
@@ -303,24 +305,38 @@ void DialogWindow::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
+QAbstractButton* DialogWindow::closingButton() const
+{
+    // A reject button that ends the dialog by itself is a cancel; otherwise the
+    // default button is the one that closes ("Ok" of the node dialogs). A button
+    // that acts on the instrument ("Enable zero", "Load", "Start") is neither.
+    if (m_reject && m_rejectCloses)
+        return m_reject;
+    if (m_reject && m_reject->isDefault())
+        return m_reject;
+    if (m_accept && m_accept->isDefault())
+        return m_accept;
+    return nullptr;
+}
+
 void DialogWindow::keyPressEvent(QKeyEvent* event)
 {
-    QAbstractButton* target = nullptr;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (m_accept && m_accept->isDefault())
-            target = m_accept;
-        else if (m_reject && m_reject->isDefault())
-            target = m_reject;
-    } else if (event->key() == Qt::Key_Escape) {
-        // Escape is the close button: most dialogs have only an "Ok" that cleans up.
-        target = m_reject ? m_reject : m_accept;
-    }
-    if (target && target->isEnabled() && target->isVisible()) {
-        target->click();
-        event->accept();
+    const int key = event->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) {
+        ModalWidget::keyPressEvent(event);
         return;
     }
-    ModalWidget::keyPressEvent(event);
+    QAbstractButton* target = nullptr;
+    if (key == Qt::Key_Escape)
+        target = closingButton();
+    else if (m_accept && m_accept->isDefault())
+        target = m_accept;
+    else if (m_reject && m_reject->isDefault())
+        target = m_reject;
+    if (target && target->isEnabled() && target->isVisible())
+        target->click();
+    // Handled either way: the key must not travel on to the window behind.
+    event->accept();
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event)

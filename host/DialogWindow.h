@@ -45,13 +45,19 @@ public:
     void setHideKeyboard(bool hide);
     bool hidesKeyboard() const { return m_hideKeyboard; }
 
-    // bDefault: the button answers Return; bCloses: a click also ends the dialog
-    // (accept gives result 0, reject 1) and hides it.
+    // bDefault: the button closes the dialog without acting on the instrument
+    // (the module's "Ok", "Cancel", "No"), so it answers Return; bCloses: a click
+    // also ends the dialog (accept gives result 0, reject 1) and hides it.
+    // Escape clicks the closing button: a reject button that ends the dialog
+    // itself, else a default one. A dialog whose buttons all act (none is
+    // default, none a closing reject) ignores Escape and Return.
     QAbstractButton* insertAcceptButton(QString const& text, bool bDefault, bool bCloses);
     QAbstractButton* insertRejectButton(QString const& text, bool bDefault, bool bCloses);
     void removeRejectButton();
     QAbstractButton* acceptButton() const;
     QAbstractButton* rejectButton() const;
+    // The button Escape clicks; null when the dialog has none.
+    QAbstractButton* closingButton() const;
 
     // Geometry of the inner area: rows start at getTopInnerElements(), columns at margins().
     int getTopInnerElements() const;
@@ -110,6 +116,8 @@ private:
     QLabel* m_iconLabel = nullptr;
     QPointer<Button> m_accept;
     QPointer<Button> m_reject;
+    // Whether the reject button ends the dialog by itself (a plain cancel).
+    bool m_rejectCloses = false;
     Icon m_icon = Icon::None;
     bool m_hideKeyboard = false;
     int m_innerHeight = -1;

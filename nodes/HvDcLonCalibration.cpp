@@ -217,8 +217,9 @@ void HvDcLonCalibration::openConfigurationDialog()
     connect(slimRotor, &NumberEdit::numberChanged, this, &HvDcLonCalibration::changedSlimVlfValue);
     window->setHeightInnerElements(row - first);
 
-    // Ok writes the configuration; it is the only way it reaches the node.
-    if (QAbstractButton* ok = window->insertAcceptButton(QCoreApplication::translate("Dialog", "Ok"), true, false)) {
+    // Ok writes the configuration; it is the only way it reaches the node. Not
+    // a default button, so that no key of the dialog presses it.
+    if (QAbstractButton* ok = window->insertAcceptButton(QCoreApplication::translate("Dialog", "Ok"), false, false)) {
         connect(ok, &QAbstractButton::clicked, this, &HvDcLonCalibration::sendConfigurationNVtoLON);
         setButtonImage(ok, Path::image(QStringLiteral("yes.svg")), 15, 15);
     }

@@ -81,8 +81,8 @@ private slots:
     void dialogButtonFlags();
     void dialogReplacesAndRemovesButtons();
     void dialogCloseEndsExecAsCancel();
-    void dialogEscapeClicksCloseButton_data();
-    void dialogEscapeClicksCloseButton();
+    void dialogKeysPressOnlyTheClosingButton_data();
+    void dialogKeysPressOnlyTheClosingButton();
     void dialogTallerThanParentScrollsRows();
 
     void modalAnswererAnswersWithoutLoop();
@@ -746,35 +746,83 @@ void tst_HostWidgets::dialogCloseEndsExecAsCancel()
     QCOMPARE(dialog->exec(), 0);
 }
 
-void tst_HostWidgets::dialogEscapeClicksCloseButton_data()
+void tst_HostWidgets::dialogKeysPressOnlyTheClosingButton_data()
 {
-    QTest::addColumn<bool>("withReject");
+    // Buttons as the module inserts them: text, default, closes by itself ("-": none).
+    QTest::addColumn<QString>("accept");
+    QTest::addColumn<bool>("acceptDefault");
+    QTest::addColumn<bool>("acceptCloses");
+    QTest::addColumn<QString>("reject");
+    QTest::addColumn<bool>("rejectDefault");
+    QTest::addColumn<bool>("rejectCloses");
+    QTest::addColumn<QString>("escape"); // the button Escape clicks
+    QTest::addColumn<QString>("enter");  // the button Return clicks
 
-    QTest::newRow("reject-button") << true;
-    QTest::newRow("only-accept") << false;
+    QTest::newRow("node-dialog-with-zero-button") << "Ok" << true << false << "Enable zero" << false << false << "Ok"
+                                                  << "Ok";
+    QTest::newRow("close-as-reject-beside-start") << "Start" << false << false << "Ok" << true << false << "Ok"
+                                                  << "Ok";
+    QTest::newRow("prompt") << "Ok" << true << true << "Cancel" << false << true << "Cancel" << "Ok";
+    QTest::newRow("warning-question") << "Yes" << false << true << "No" << true << true << "No" << "No";
+    QTest::newRow("only-ok") << "Ok" << true << false << "-" << false << false << "Ok" << "Ok";
+    // Its one button writes: no key may press it.
+    QTest::newRow("only-an-acting-button") << "Ok" << false << false << "-" << false << false << "-" << "-";
+    QTest::newRow("import-before-loading") << "Load" << false << false << "Cancel" << true << false << "Cancel"
+                                           << "Cancel";
 }
 
-void tst_HostWidgets::dialogEscapeClicksCloseButton()
+void tst_HostWidgets::dialogKeysPressOnlyTheClosingButton()
 {
-    QFETCH(bool, withReject);
+    QFETCH(QString, accept);
+    QFETCH(bool, acceptDefault);
+    QFETCH(bool, acceptCloses);
+    QFETCH(QString, reject);
+    QFETCH(bool, rejectDefault);
+    QFETCH(bool, rejectCloses);
+    QFETCH(QString, escape);
+    QFETCH(QString, enter);
 
-    auto* dialog = new DialogWindow(m_main, nullptr);
-    auto* edit = new NumberEdit(dialog, 3, 0, 40, nullptr, false);
-    edit->setGeometry(dialog->margins(), dialog->getTopInnerElements(), 300, 27);
-    dialog->setHeightInnerElements(27);
-    // Module dialogs wire their "Ok" to their own clean-up, not to the closing flag.
-    QAbstractButton* accept = dialog->insertAcceptButton(QStringLiteral("Ok"), false, false);
-    QAbstractButton* reject = withReject ? dialog->insertRejectButton(QStringLiteral("Cancel"), false, false) : nullptr;
-    QSignalSpy accepted(accept, &QAbstractButton::clicked);
-    int rejected = 0;
-    if (reject)
-        connect(reject, &QAbstractButton::clicked, dialog, [&rejected]() { ++rejected; });
-    dialog->show();
+    QStringList clicked;
+    auto build = [&]() {
+        auto* dialog = new DialogWindow(m_main, nullptr);
+        auto* edit = new NumberEdit(dialog, 3, 0, 40, nullptr, false);
+        edit->setGeometry(dialog->margins(), dialog->getTopInnerElements(), 300, 27);
+        dialog->setHeightInnerElements(27);
+        QList<QAbstractButton*> buttons{dialog->insertAcceptButton(accept, acceptDefault, acceptCloses)};
+        if (reject != QLatin1String("-"))
+            buttons << dialog->insertRejectButton(reject, rejectDefault, rejectCloses);
+        for (QAbstractButton* button : buttons)
+            connect(button, &QAbstractButton::clicked, dialog, [&clicked, button]() { clicked << button->text(); });
+        dialog->show();
+        return qMakePair(dialog, edit);
+    };
+    QStringList const none;
+    QStringList const escaped = escape == QLatin1String("-") ? none : QStringList{escape};
+    QStringList const entered = enter == QLatin1String("-") ? none : QStringList{enter};
 
-    // From a row that has the focus, the key reaches the dialog.
-    QTest::keyClick(edit, Qt::Key_Escape);
-    QCOMPARE(rejected, withReject ? 1 : 0);
-    QCOMPARE(accepted.count(), withReject ? 0 : 1);
+    // From a row that has the focus, the keys reach the dialog.
+    auto escapeDialog = build();
+    QTest::keyClick(escapeDialog.second, Qt::Key_Escape);
+    QCOMPARE(clicked, escaped);
+    QCOMPARE(escapeDialog.first->closingButton() != nullptr, !escaped.isEmpty());
+    clicked.clear();
+    auto enterDialog = build();
+    QTest::keyClick(enterDialog.first, Qt::Key_Return);
+    QCOMPARE(clicked, entered);
+    clicked.clear();
+
+    // A button with the focus is never pressed by a key; Return on a
+    // default button is the dialog's Return.
+    auto focusDialog = build();
+    for (QAbstractButton* button : focusDialog.first->findChildren<QAbstractButton*>()) {
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(clicked, none);
+        QTest::keyClick(button, Qt::Key_Return);
+        QStringList const expected = qobject_cast<QPushButton*>(button)->isDefault() ? entered : none;
+        QCOMPARE(clicked, expected);
+        clicked.clear();
+    }
 }
 
 void tst_HostWidgets::dialogTallerThanParentScrollsRows()

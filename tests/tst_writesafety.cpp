@@ -1,4 +1,7 @@
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QtTest>
@@ -269,6 +272,8 @@ private slots:
     void randomSessionWritesOnlyLegitimateBytes();
     void oracleRejectsIllegitimateWrites_data();
     void oracleRejectsIllegitimateWrites();
+    void keysWriteOnlyWhatTheClosingButtonWrites_data();
+    void keysWriteOnlyWhatTheClosingButtonWrites();
 
 private:
     // The session's steps.
@@ -670,6 +675,111 @@ void tst_WriteSafety::oracleRejectsIllegitimateWrites()
     lon->sendNV(0x127A, NVData(written));
     oracle.replay(QStringLiteral("check"));
     QCOMPARE(oracle.faults().isEmpty(), allowed && received == written);
+}
+
+void tst_WriteSafety::keysWriteOnlyWhatTheClosingButtonWrites_data()
+{
+    QTest::addColumn<QString>("instrument");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("closes"); // false: every button of the dialog acts on the instrument
+
+    QString const full = QStringLiteral("nt3-full");
+    QString const hvDc = QStringLiteral("nt3-hvdc-hw7");
+    QTest::newRow("info") << full << 1 << true;
+    QTest::newRow("psu") << full << 3 << true;
+    QTest::newRow("iso") << full << 4 << true;
+    QTest::newRow("cascade") << full << 5 << true;
+    QTest::newRow("burner") << full << 6 << true;
+    QTest::newRow("surge") << full << 7 << true;
+    QTest::newRow("vlf") << full << 8 << true;
+    QTest::newRow("alarm-test") << full << 9 << true;
+    QTest::newRow("test-functions") << full << 10 << true;
+    QTest::newRow("compact") << QStringLiteral("nt1-compact") << 5 << true;
+    QTest::newRow("hv-dc") << hvDc << 5 << true;
+    QTest::newRow("hv-dc-configuration") << hvDc << 4 << false;
+}
+
+// Every key a person may press on a dialog (Space and Return on each of its
+// buttons and fields, then Escape) writes to the nodes exactly what a tap on
+// its closing button writes, or nothing where it has none.
+void tst_WriteSafety::keysWriteOnlyWhatTheClosingButtonWrites()
+{
+    QFETCH(QString, instrument);
+    QFETCH(int, position);
+    QFETCH(bool, closes);
+    InstrumentProfile const* profile = InstrumentProfile::find(instrument);
+    QVERIFY(profile);
+
+    struct Outcome
+    {
+        bool opened = false;
+        QList<QPair<unsigned short, QByteArray>> sends;
+        bool open = false;
+    };
+    auto run = [&](bool byKeys) {
+        Outcome outcome;
+        ModuleHarness harness(*profile);
+        LonSimulator* lon = harness.lon();
+        lon->setAutoAnswer(true);
+        if (!harness.bringUp())
+            return outcome;
+        harness.host().mainWindow()->show();
+        QApplication::setActiveWindow(harness.host().mainWindow());
+        lon->waitUntilIdle(5000);
+        harness.tap(ModuleHarness::CalibrationPosition);
+        harness.tap(position);
+        lon->waitUntilIdle(5000);
+        QList<DialogWindow*> const dialogs = harness.openDialogs();
+        if (dialogs.size() != 1)
+            return outcome;
+        QPointer<DialogWindow> dialog = dialogs.first();
+        outcome.opened = true;
+        lon->clearRecords();
+        if (byKeys) {
+            QList<QPointer<QWidget>> parts;
+            for (QWidget* part : dialog->findChildren<QWidget*>())
+                parts << part;
+            // A key that closed the dialog would take its parts along.
+            for (QWidget* part : parts) {
+                if (!part || !part->isVisible() || !part->isEnabled() || part->focusPolicy() == Qt::NoFocus)
+                    continue;
+                auto* button = qobject_cast<QPushButton*>(part);
+                auto* edit = qobject_cast<NumberEdit*>(part);
+                // The closing button is left to Escape at the end.
+                if (button != nullptr && !button->isDefault()) {
+                    button->setFocus();
+                    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return})
+                        QTest::keyClick(button, key);
+                } else if (edit != nullptr) {
+                    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+                        QTest::keyClick(edit, key);
+                        if (auto* editor = edit->findChild<QLineEdit*>(QStringLiteral("number_editor")))
+                            QTest::keyClick(editor, Qt::Key_Escape);
+                        HostFixture::flushDeferredDeletes();
+                    }
+                }
+            }
+            if (dialog)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+        } else if (closes) {
+            ModuleHarness::closeDialog(dialog);
+        }
+        QTest::qWait(NodeLonCalibrationBase::SendDelayMs + 50);
+        lon->waitUntilIdle(5000);
+        HostFixture::flushDeferredDeletes();
+        outcome.sends = lon->sends();
+        outcome.open = !harness.openDialogs().isEmpty();
+        return outcome;
+    };
+
+    Outcome const tapped = run(false);
+    Outcome const keyed = run(true);
+    QVERIFY(tapped.opened && keyed.opened);
+    QCOMPARE(keyed.open, !closes);
+    QCOMPARE(tapped.open, !closes);
+    QCOMPARE(keyed.sends, tapped.sends);
+    if (!closes)
+        QVERIFY(keyed.sends.isEmpty());
 }
 
 QTEST_MAIN(tst_WriteSafety)
