@@ -35,6 +35,20 @@ long long fieldMaximum(unsigned char digits)
     return static_cast<long long>(std::pow(10.0, digits)) - 1;
 }
 
+// Writes the nodes took and refused so far. Everything runs on the GUI thread;
+// a send that wrote several records learns from the counts whether each was taken.
+struct WriteTally
+{
+    quint64 taken = 0;
+    quint64 refused = 0;
+};
+
+WriteTally& writeTally()
+{
+    static WriteTally tally;
+    return tally;
+}
+
 void makeSwitch(NumberEdit* edit)
 {
     edit->substitute(QLatin1Char('0'), kSwitchOffGlyph);
@@ -48,7 +62,7 @@ NodeLonCalibrationBase::NodeLonCalibrationBase(IModuleControl* control)
 {
     GUIClient::initialize(control);
     m_sendTimer.setSingleShot(true);
-    connect(&m_sendTimer, &QTimer::timeout, this, &NodeLonCalibrationBase::sendCalibUpdateToLon);
+    connect(&m_sendTimer, &QTimer::timeout, this, &NodeLonCalibrationBase::sendEdits);
 }
 
 // An open dialog belongs to the main window's widget tree; it is not deleted here.
@@ -90,8 +104,11 @@ void NodeLonCalibrationBase::setCalibrationEnabled(CalibrationModes mode)
 
 bool NodeLonCalibrationBase::sendToNode(ILon* lon, unsigned short writeId, NVData const& data)
 {
-    if (lon->sendNV(writeId, data))
+    if (lon->sendNV(writeId, data)) {
+        ++writeTally().taken;
         return true;
+    }
+    ++writeTally().refused;
     auto const node = static_cast<unsigned char>(writeId >> 8);
     logService(QStringLiteral("%1 did not take the write to 0x%2")
                    .arg(LonStrings::getNodeName(node),
@@ -169,7 +186,15 @@ NumberEdit* NodeLonCalibrationBase::registerCalibrationEdit(NumberEdit* edit, Ca
                                                             long long minimum, long long maximum)
 {
     edit->setLabelText(calibrationParameterName(parameter), kLabelWidth);
+    // No wider than the node's field: a number the node cannot hold is refused
+    // where it is typed, and the range the field shows is the one that holds.
+    FieldRange const field = calibrationFieldRange(parameter, NVData::m_NetworkType);
+    if (field.minimum <= field.maximum) {
+        minimum = std::max(minimum, field.minimum);
+        maximum = std::min(maximum, field.maximum);
+    }
     edit->setRange(minimum, maximum);
+    edit->setConfirmationAwaited(true);
     edit->setEnabled(false);
     m_calibrationEdits.insert(parameter, edit);
     connect(edit, &NumberEdit::numberChanged, this, &NodeLonCalibrationBase::calibrationValueChanged);
@@ -222,6 +247,7 @@ NumberEdit* NodeLonCalibrationBase::addSwitchNumberEdit(QWidget* parent, int& ro
     NumberEdit* edit = makeEdit(parent, row, x, width, 1, 0, 40, true);
     edit->setLabelText(calibrationParameterName(parameter), kSwitchLabelWidth);
     makeSwitch(edit);
+    edit->setConfirmationAwaited(true);
     if (bEnabled)
         edit->showNumber(0);
     else
@@ -402,7 +428,27 @@ void NodeLonCalibrationBase::sendPendingEdit()
     if (!m_sendTimer.isActive())
         return;
     m_sendTimer.stop();
+    sendEdits();
+}
+
+void NodeLonCalibrationBase::sendEdits()
+{
+    WriteTally const before = writeTally();
     sendCalibUpdateToLon();
+    WriteTally const& after = writeTally();
+    // A refused write asks for its record again, and the answer shows what the
+    // node kept; without one the edits keep their "not yet confirmed" mark.
+    if (after.taken == before.taken || after.refused != before.refused)
+        return;
+    for (auto it = m_calibrationEdits.cbegin(); it != m_calibrationEdits.cend(); ++it) {
+        NumberEdit* edit = it.value();
+        long long value = 0;
+        bool valid = false;
+        // Shown again only where the record carried what the field shows.
+        if (edit->isUnconfirmed() && getValueFromInternalBuffer(it.key(), value, &valid) && valid
+            && value == edit->getNumber())
+            edit->showNumber(value);
+    }
 }
 
 void NodeLonCalibrationBase::sendEditOfClosingDialog()

@@ -132,6 +132,8 @@ private:
     // Enables the edit when the node allows it and the mode permits it.
     void applyEditable(LonCalibrationTypes::CalibrationParameters parameter, NumberEdit* edit, bool bAllowed);
     void sendPendingEdit();
+    // Sends the node's records; the edits they carried, once taken, are confirmed.
+    void sendEdits();
     void forgetEdits();
     static void showIfChanged(NumberEdit* edit, long long value);
     NumberEdit* makeEdit(QWidget* parent, int& row, int x, int width, unsigned char digits, unsigned char decimals,

@@ -374,6 +374,7 @@ void tst_FaultInjection::refusedWritesAreReadBackFromTheNode()
     lon->clearRecords();
     int const logged = harness.host().logLines().size();
     QVERIFY(field->enterNumber(typed));
+    QVERIFY(field->isUnconfirmed());
     // The configuration goes to the node with the dialog's "Ok".
     bool const configuration = changed == Cascade;
     if (configuration)
@@ -412,6 +413,8 @@ void tst_FaultInjection::refusedWritesAreReadBackFromTheNode()
         QVERIFY(field != nullptr);
     }
     QCOMPARE(field->getNumber(), held);
+    // Shown as the node's own number, not as a change still on its way.
+    QVERIFY(!field->isUnconfirmed());
     harness.closeAllDialogs();
 }
 

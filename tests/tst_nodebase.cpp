@@ -79,8 +79,11 @@ void tst_NodeBase::buildersShapeTheirRows_data()
 
     QTest::newRow("calibration") << "calibration" << 40 << "U-mains Gain" << qint64(-128) << qint64(127) << false
                                  << QString();
-    QTest::newRow("counter") << "counter" << 80 << "Surge Counter 2 kV" << qint64(0) << qint64(9999) << false
+    QTest::newRow("counter") << "counter" << 80 << "VLF start Counter" << qint64(0) << qint64(9999) << false
                              << QString();
+    // Never wider than the node's field: ten times 6553 is the most 16 bits hold.
+    QTest::newRow("counter-narrowed-to-the-node") << "counter-node" << 80 << "Surge Counter 2 kV" << qint64(0)
+                                                  << qint64(6553) << false << QString();
     QTest::newRow("single-select") << "single" << 40 << "Cascade" << qint64(0) << qint64(999) << false << QString();
     QTest::newRow("switch-enabled") << "switch-on" << 40 << "Enable Comp." << qint64(0) << qint64(1) << true
                                     << QString(QChar(0x2501));
@@ -107,6 +110,8 @@ void tst_NodeBase::buildersShapeTheirRows()
     if (builder == QLatin1String("calibration"))
         edit = node.addCalibrationNumberEdit(&parent, row, 10, 300, UMainsGain, 3, 0, QString());
     else if (builder == QLatin1String("counter"))
+        edit = node.addCounterCalibrationNumberEdit(&parent, row, 10, 300, VlfStartCounter, 4, 0, QString());
+    else if (builder == QLatin1String("counter-node"))
         edit = node.addCounterCalibrationNumberEdit(&parent, row, 10, 300, SurgeCounter2kV, 4, 0, QString());
     else if (builder == QLatin1String("single"))
         edit = node.addSingleSelectCalibrationNumberEdit(&parent, row, 10, 300, Cascade, 3, 0, QString());

@@ -1,3 +1,4 @@
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -40,6 +41,8 @@ private slots:
     void receptionGatesPollsAndWrites();
     void zeroButtonSwitchesTheOffsetCalibration();
     void closingWritesTheWaitingEditBeforeTheFlagsGoOff();
+    void typedNumberIsMarkedUntilTheNodeAnswers();
+    void keysCloseTheDialogButNeverPressTheZeroButton();
 
 private:
     PSULonCalibration* makeNode(bool version3);
@@ -339,6 +342,63 @@ void tst_PsuNode::closingWritesTheWaitingEditBeforeTheFlagsGoOff()
     QCOMPARE(lon->sends().first().second, bytes({0x81, 0xFB, 0xF3, 0x24, 0x95, 0x36}));
     QTest::qWait(NodeLonCalibrationBase::SendDelayMs + 50);
     QCOMPARE(lon->sends().size(), 1);
+}
+
+void tst_PsuNode::typedNumberIsMarkedUntilTheNodeAnswers()
+{
+    PSULonCalibration* node = makeNode(true);
+    node->setCalibrationEnabled(CalibrationModeFull);
+    node->openCalibrationDialog();
+    node->setCalibrationValues(18, NVData(kRecord6));
+    LonSimulator* lon = m_host->lon();
+    NumberEdit* gain = node->getCalibrationNumberEdit(UMainsGain);
+    QVERIFY(!gain->isUnconfirmed());
+
+    // Taken by the node: the mark goes with the write.
+    QVERIFY(gain->enterNumber(-5));
+    QVERIFY(gain->isUnconfirmed());
+    QTRY_COMPARE(lon->sends().size(), 1);
+    QVERIFY(!gain->isUnconfirmed());
+    QCOMPARE(gain->shownText(), QStringLiteral("-5"));
+
+    // Refused: the mark stays until the node's record comes back, which
+    // shows what the node kept.
+    lon->setSendResult(false);
+    lon->clearRecords();
+    QVERIFY(gain->enterNumber(-6));
+    QTRY_COMPARE(lon->sends().size(), 1);
+    QCOMPARE(lon->polls(), QList<unsigned short>{0x127B});
+    QVERIFY(gain->isUnconfirmed());
+    QCOMPARE(gain->shownText(), QStringLiteral("-6"));
+    node->setCalibrationValues(18, NVData(bytes({0x81, 0xFB, 0xF3, 0x24, 0x95, 0x36})));
+    QVERIFY(!gain->isUnconfirmed());
+    QCOMPARE(gain->shownText(), QStringLiteral("-5"));
+}
+
+void tst_PsuNode::keysCloseTheDialogButNeverPressTheZeroButton()
+{
+    PSULonCalibration* node = makeNode(true);
+    m_host->mainWindow()->show();
+    QSignalSpy flags(node, &PSULonCalibration::setPsuCalibrationFlags);
+    node->openCalibrationDialog();
+    QPointer<DialogWindow> dialog = node->dialog();
+    QAbstractButton* zero = dialog->rejectButton();
+    flags.clear();
+
+    zero->setFocus();
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return})
+        QTest::keyClick(zero, key);
+    QCOMPARE(zero->text(), QStringLiteral("Enable zero"));
+    QCOMPARE(flags.count(), 0);
+
+    // Escape is the "Ok": the dialog closes and the instrument hears that the
+    // PSU calibration is over, as with the button.
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QCOMPARE(flags.count(), 1);
+    QCOMPARE(flags.first(), (QList<QVariant>{false, false}));
+    QVERIFY(node->dialog() == nullptr);
+    HostFixture::flushDeferredDeletes();
+    QVERIFY(!dialog);
 }
 
 QTEST_MAIN(tst_PsuNode)

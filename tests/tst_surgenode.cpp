@@ -209,9 +209,10 @@ void tst_SurgeNode::dialogRows()
     QCOMPARE(dialog->acceptButton()->text(), QStringLiteral("Ok"));
     QCOMPARE(m_host->logLines(), QStringList{"Calibrate Surge counter"});
 
-    // Counters are 4-digit fields that wait for the node's values.
+    // Counters are 4-digit fields, held to what the node's 16 bits take, that
+    // wait for the node's values.
     NumberEdit* edit = node->getCalibrationNumberEdit(SurgeCounter32kV);
-    QCOMPARE(edit->getMaximum(), qint64(9999));
+    QCOMPARE(edit->getMaximum(), qint64(6553));
     QVERIFY(!edit->isEnabled());
 
     dialog->acceptButton()->click();
@@ -230,10 +231,14 @@ void tst_SurgeNode::counterThatDoesNotFitIsRefused()
     QCOMPARE(twoKv->shownText(), QStringLiteral("10"));
     m_host->lon()->clearRecords();
 
-    // 6554 × 10 does not fit 16 bits: the edit falls back to the stored value.
-    twoKv->enterNumber(6554);
+    // 6554 × 10 does not fit 16 bits: refused where it is typed, the stored value kept.
+    QVERIFY(!twoKv->enterNumber(6554));
+    QVERIFY(twoKv->isFlagged());
+    QCOMPARE(twoKv->refusal(), QStringLiteral("0 to 6553 %1 100").arg(QChar(0x00D7)));
     QCOMPARE(twoKv->shownText(), QStringLiteral("10"));
     QVERIFY(twoKv->isEnabled());
+    // The node's record refuses it too, for values that come another way.
+    QVERIFY(!node->setValueToInternalBuffer(SurgeCounter2kV, 6554));
     QVERIFY(!node->setValueToInternalBuffer(SurgeCounter2kV, -1));
     QVERIFY(!node->setValueToInternalBuffer(SurgeCounter2kV, 100000));
 
@@ -243,9 +248,7 @@ void tst_SurgeNode::counterThatDoesNotFitIsRefused()
     QCOMPARE(m_host->lon()->sends().first().first, static_cast<unsigned short>(0x1478));
     QCOMPARE(m_host->lon()->sends().first().second, bytes({0x00, 0x64, 0xFF, 0xFA, 0x01, 0x2C, 0x01, 0x90}));
     // The log never lets a refused value stand as set.
-    QCOMPARE(m_host->logLines(), (QStringList{"Calibrate Surge counter", "Set Surge Counter 2 kV to 6554",
-                                              "Surge Counter 2 kV not set: 6554 is outside 0 to 6553",
-                                              "Set Surge Counter 8 kV to 6553"}));
+    QCOMPARE(m_host->logLines(), (QStringList{"Calibrate Surge counter", "Set Surge Counter 8 kV to 6553"}));
 }
 
 QTEST_MAIN(tst_SurgeNode)
