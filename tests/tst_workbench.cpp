@@ -456,8 +456,14 @@ void tst_Workbench::typedNumbersOutsideTheFieldAreRefused_data()
 
     QTest::newRow("beyond-the-byte") << QStringLiteral("PSU/U-mains Gain=500") << 1
                                      << QStringLiteral("refused 500 (-128 to 127)");
+    // Ten times 7000 does not fit the node's 16 bits: the field holds no more than 6553.
     QTest::newRow("beyond-the-counter-field") << QStringLiteral("Surge Counters/Surge Counter 2 kV=7000") << 1
-                                              << QStringLiteral("the node did not take 7000");
+                                              << QStringLiteral("refused 7000 (0 to 6553 ");
+    // Read as the field reads a person's typing: never 15, nor 1.
+    QTest::newRow("decimals-in-a-whole-field") << QStringLiteral("PSU/I-mains Offset (int)=1.5") << 1
+                                               << QStringLiteral("refused 1.5 (whole numbers only: -128 to 127)");
+    QTest::newRow("letters") << QStringLiteral("PSU/U-mains Gain=4x") << 1
+                             << QStringLiteral("refused 4x (not a number: -128 to 127)");
     QTest::newRow("in-range") << QStringLiteral("PSU/U-mains Gain=9") << 0 << QStringLiteral("typed U-mains Gain = 9");
 }
 
@@ -474,6 +480,7 @@ void tst_Workbench::typedNumbersOutsideTheFieldAreRefused()
     result = run(QString(), {QStringLiteral("--type"), typing});
     QCOMPARE(result.status, status);
     QVERIFY2((result.out + result.err).contains(message), qPrintable(result.out + result.err));
+    QCOMPARE(result.out.contains(QStringLiteral("typed ")), status == 0);
     result = run(QString(), {QStringLiteral("--export"), after});
     QVERIFY2(result.status == 0, qPrintable(result.err));
     if (status != 0)

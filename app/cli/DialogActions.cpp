@@ -117,10 +117,11 @@ bool DialogActions::typeNumber(QString const& typing)
     QString const title = typing.section(QLatin1Char('/'), 0, 0);
     QString const rest = typing.section(QLatin1Char('/'), 1);
     QString const field = rest.section(QLatin1Char('='), 0, 0);
-    bool number = false;
-    qint64 const value = rest.section(QLatin1Char('='), 1).trimmed().toLongLong(&number);
-    if (!number)
-        return m_steps.fail(tr("--type %1: not a whole number").arg(typing));
+    // The text goes to the field as typed: the field reads it with its own
+    // decimals, and refuses there what it cannot show exactly.
+    QString const text = rest.section(QLatin1Char('='), 1).trimmed();
+    if (text.isEmpty())
+        return m_steps.fail(tr("--type %1: nothing to type").arg(typing));
     if (!m_steps.checkAuditTrail() || !m_steps.refreshValues() || !m_steps.switchCalibrationOn())
         return false;
     QPointer<DialogWindow> dialog = m_steps.openFromMenu(title);
@@ -135,17 +136,20 @@ bool DialogActions::typeNumber(QString const& typing)
     m_steps.host().lon().clearRecords();
     if (edit == nullptr || !edit->isEnabled()) {
         m_steps.fail(tr("the \"%1\" dialog has no field \"%2\" a person can type into").arg(title, field));
-    } else if (!edit->enterNumber(value)) {
-        // What a person sees: the field flagged with its range, its value kept.
+    } else if (!edit->enterText(text)) {
+        // What a person sees: the field flagged with the reason and its range, its value kept.
         m_steps.fail(tr("the field \"%1\" refused %2 (%3); it still shows %4")
-                         .arg(field, QString::number(value), edit->rangeText(), edit->shownText()));
+                         .arg(field, text, edit->refusal(), edit->shownText()));
     } else {
+        qint64 const typed = edit->getNumber();
         // The node writes a moment after the last change.
         DialogDriver::settle(StickLoad::WriteSettleMs);
         m_steps.host().lon().waitUntilIdle(StickLoad::AnswerTimeoutMs);
-        if (edit->getNumber() != value)
+        if (edit->getNumber() != typed)
             m_steps.fail(tr("the node did not take %1 for \"%2\": the field shows %3 again")
-                             .arg(QString::number(value), field, edit->shownText()));
+                             .arg(text, field, edit->shownText()));
+        else if (edit->isUnconfirmed())
+            m_steps.fail(tr("the node has not confirmed %1 for \"%2\"").arg(text, field));
         else
             ok = m_steps.checkWrites();
         if (ok)
