@@ -552,6 +552,10 @@ void NumberEdit::closeEditor()
     m_editor = nullptr;
     if (!editor)
         return;
+    // Closed by Enter or Escape, the focus comes back to the field, so that the
+    // next key still reaches its dialog; closed because the focus went elsewhere, it stays there.
+    if (editor->hasFocus())
+        setFocus(Qt::OtherFocusReason);
     // Deferred: the editor may be inside its own signal or key event.
     editor->disconnect(this);
     editor->removeEventFilter(this);

@@ -379,8 +379,11 @@ void tst_PsuNode::keysCloseTheDialogButNeverPressTheZeroButton()
 {
     PSULonCalibration* node = makeNode(true);
     m_host->mainWindow()->show();
+    QApplication::setActiveWindow(m_host->mainWindow());
     QSignalSpy flags(node, &PSULonCalibration::setPsuCalibrationFlags);
+    node->setCalibrationEnabled(CalibrationModeFull);
     node->openCalibrationDialog();
+    node->setCalibrationValues(18, NVData(kRecord6));
     QPointer<DialogWindow> dialog = node->dialog();
     QAbstractButton* zero = dialog->rejectButton();
     flags.clear();
@@ -391,14 +394,23 @@ void tst_PsuNode::keysCloseTheDialogButNeverPressTheZeroButton()
     QCOMPARE(zero->text(), QStringLiteral("Enable zero"));
     QCOMPARE(flags.count(), 0);
 
-    // Escape is the "Ok": the dialog closes and the instrument hears that the
-    // PSU calibration is over, as with the button.
-    QTest::keyClick(dialog, Qt::Key_Escape);
+    // The first Escape leaves the field a person was typing into, the next
+    // is the "Ok": the dialog closes and the instrument hears that the PSU
+    // calibration is over, as with the button.
+    NumberEdit* gain = node->getCalibrationNumberEdit(UMainsGain);
+    gain->setFocus();
+    QTest::keyClick(gain, Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(node->dialog() != nullptr);
+    QCOMPARE(QApplication::focusWidget(), gain);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(flags.count(), 1);
     QCOMPARE(flags.first(), (QList<QVariant>{false, false}));
     QVERIFY(node->dialog() == nullptr);
     HostFixture::flushDeferredDeletes();
     QVERIFY(!dialog);
+    QVERIFY(m_host->lon()->sends().isEmpty());
 }
 
 QTEST_MAIN(tst_PsuNode)
