@@ -193,6 +193,8 @@ QAbstractButton* DialogWindow::insertButton(QPointer<Button>& slot, QString cons
     slot = button;
     if (&slot == &m_reject)
         m_rejectCloses = bCloses;
+    else
+        m_acceptCloses = bCloses;
 
     updateHeight();
     relayout();
@@ -307,14 +309,13 @@ void DialogWindow::resizeEvent(QResizeEvent* event)
 
 QAbstractButton* DialogWindow::closingButton() const
 {
-    // A reject button that ends the dialog by itself is a cancel; otherwise the
-    // default button is the one that closes ("Ok" of the node dialogs). A button
-    // that acts on the instrument ("Enable zero", "Load", "Start") is neither.
+    // Only a button that ends the dialog by itself: "Cancel", "No", a message's
+    // "Ok". A node dialog's "Ok" hands the close to the module, which may write
+    // to its node (the PSU's flags); an action ("Enable zero", "Load", "Start",
+    // "Yes") is never a key's to press. No key but Enter in a typed field writes.
     if (m_reject && m_rejectCloses)
         return m_reject;
-    if (m_reject && m_reject->isDefault())
-        return m_reject;
-    if (m_accept && m_accept->isDefault())
+    if (m_accept && m_acceptCloses && m_accept->isDefault())
         return m_accept;
     return nullptr;
 }
@@ -326,13 +327,14 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
         ModalWidget::keyPressEvent(event);
         return;
     }
-    QAbstractButton* target = nullptr;
-    if (key == Qt::Key_Escape)
-        target = closingButton();
-    else if (m_accept && m_accept->isDefault())
-        target = m_accept;
-    else if (m_reject && m_reject->isDefault())
-        target = m_reject;
+    QAbstractButton* target = key == Qt::Key_Escape ? closingButton() : nullptr;
+    // Return: the default button, where it ends the dialog by itself.
+    if (key != Qt::Key_Escape) {
+        if (m_accept && m_accept->isDefault() && m_acceptCloses)
+            target = m_accept;
+        else if (m_reject && m_reject->isDefault() && m_rejectCloses)
+            target = m_reject;
+    }
     if (target && target->isEnabled() && target->isVisible())
         target->click();
     // Handled either way: the key must not travel on to the window behind.

@@ -56,7 +56,7 @@ public:
     void removeRejectButton();
     QAbstractButton* acceptButton() const;
     QAbstractButton* rejectButton() const;
-    // The button Escape clicks; null when the dialog has none.
+    // The button Escape and Return click; null when the dialog has none.
     QAbstractButton* closingButton() const;
 
     // Geometry of the inner area: rows start at getTopInnerElements(), columns at margins().
@@ -118,6 +118,7 @@ private:
     QPointer<Button> m_reject;
     // Whether the reject button ends the dialog by itself (a plain cancel).
     bool m_rejectCloses = false;
+    bool m_acceptCloses = false;
     Icon m_icon = Icon::None;
     bool m_hideKeyboard = false;
     int m_innerHeight = -1;

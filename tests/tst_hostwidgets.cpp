@@ -704,8 +704,13 @@ void tst_HostWidgets::dialogButtonFlags()
     QSignalSpy finished(dialog, &ModalWidget::finished);
     QSignalSpy clicked(button, &QAbstractButton::clicked);
     dialog->show();
-    // The default button answers Return.
+    // The default button answers Return where it closes the dialog by itself;
+    // one that hands the close to the module is left to a tap.
     QTest::keyClick(dialog, Qt::Key_Return);
+    if (!closes) {
+        QCOMPARE(clicked.count(), 0);
+        button->click();
+    }
 
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(dialog->isVisible(), !closes);
@@ -758,17 +763,17 @@ void tst_HostWidgets::dialogKeysPressOnlyTheClosingButton_data()
     QTest::addColumn<QString>("escape"); // the button Escape clicks
     QTest::addColumn<QString>("enter");  // the button Return clicks
 
-    QTest::newRow("node-dialog-with-zero-button") << "Ok" << true << false << "Enable zero" << false << false << "Ok"
-                                                  << "Ok";
-    QTest::newRow("close-as-reject-beside-start") << "Start" << false << false << "Ok" << true << false << "Ok"
-                                                  << "Ok";
+    // A button that hands the close to the module may write (the PSU's "Ok"
+    // tells the node its calibration is over): no key presses it.
+    QTest::newRow("node-dialog-with-zero-button") << "Ok" << true << false << "Enable zero" << false << false << "-"
+                                                  << "-";
+    QTest::newRow("close-as-reject-beside-start") << "Start" << false << false << "Ok" << true << false << "-" << "-";
     QTest::newRow("prompt") << "Ok" << true << true << "Cancel" << false << true << "Cancel" << "Ok";
     QTest::newRow("warning-question") << "Yes" << false << true << "No" << true << true << "No" << "No";
-    QTest::newRow("only-ok") << "Ok" << true << false << "-" << false << false << "Ok" << "Ok";
-    // Its one button writes: no key may press it.
+    QTest::newRow("message") << "Ok" << true << true << "-" << false << false << "Ok" << "Ok";
+    QTest::newRow("only-ok") << "Ok" << true << false << "-" << false << false << "-" << "-";
     QTest::newRow("only-an-acting-button") << "Ok" << false << false << "-" << false << false << "-" << "-";
-    QTest::newRow("import-before-loading") << "Load" << false << false << "Cancel" << true << false << "Cancel"
-                                           << "Cancel";
+    QTest::newRow("import-before-loading") << "Load" << false << false << "Cancel" << true << false << "-" << "-";
 }
 
 void tst_HostWidgets::dialogKeysPressOnlyTheClosingButton()

@@ -42,7 +42,7 @@ private slots:
     void zeroButtonSwitchesTheOffsetCalibration();
     void closingWritesTheWaitingEditBeforeTheFlagsGoOff();
     void typedNumberIsMarkedUntilTheNodeAnswers();
-    void keysCloseTheDialogButNeverPressTheZeroButton();
+    void keysPressNoButtonOfTheDialog();
 
 private:
     PSULonCalibration* makeNode(bool version3);
@@ -375,7 +375,7 @@ void tst_PsuNode::typedNumberIsMarkedUntilTheNodeAnswers()
     QCOMPARE(gain->shownText(), QStringLiteral("-5"));
 }
 
-void tst_PsuNode::keysCloseTheDialogButNeverPressTheZeroButton()
+void tst_PsuNode::keysPressNoButtonOfTheDialog()
 {
     PSULonCalibration* node = makeNode(true);
     m_host->mainWindow()->show();
@@ -394,9 +394,9 @@ void tst_PsuNode::keysCloseTheDialogButNeverPressTheZeroButton()
     QCOMPARE(zero->text(), QStringLiteral("Enable zero"));
     QCOMPARE(flags.count(), 0);
 
-    // The first Escape leaves the field a person was typing into, the next
-    // is the "Ok": the dialog closes and the instrument hears that the PSU
-    // calibration is over, as with the button.
+    // The first Escape leaves the field a person was typing into; the next
+    // reaches the dialog, whose "Ok" tells the instrument that the PSU
+    // calibration is over: a write, so neither Escape nor Return presses it.
     NumberEdit* gain = node->getCalibrationNumberEdit(UMainsGain);
     gain->setFocus();
     QTest::keyClick(gain, Qt::Key_Return);
@@ -404,13 +404,19 @@ void tst_PsuNode::keysCloseTheDialogButNeverPressTheZeroButton()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(node->dialog() != nullptr);
     QCOMPARE(QApplication::focusWidget(), gain);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return})
+        QTest::keyClick(dialog, key);
+    QCOMPARE(flags.count(), 0);
+    QVERIFY(node->dialog() != nullptr);
+    QVERIFY(m_host->lon()->sends().isEmpty());
+
+    // The tap closes it as before.
+    dialog->acceptButton()->click();
     QCOMPARE(flags.count(), 1);
     QCOMPARE(flags.first(), (QList<QVariant>{false, false}));
     QVERIFY(node->dialog() == nullptr);
     HostFixture::flushDeferredDeletes();
     QVERIFY(!dialog);
-    QVERIFY(m_host->lon()->sends().isEmpty());
 }
 
 QTEST_MAIN(tst_PsuNode)

@@ -272,8 +272,8 @@ private slots:
     void randomSessionWritesOnlyLegitimateBytes();
     void oracleRejectsIllegitimateWrites_data();
     void oracleRejectsIllegitimateWrites();
-    void keysWriteOnlyWhatTheClosingButtonWrites_data();
-    void keysWriteOnlyWhatTheClosingButtonWrites();
+    void keysWriteNothing_data();
+    void keysWriteNothing();
 
 private:
     // The session's steps.
@@ -677,7 +677,7 @@ void tst_WriteSafety::oracleRejectsIllegitimateWrites()
     QCOMPARE(oracle.faults().isEmpty(), allowed && received == written);
 }
 
-void tst_WriteSafety::keysWriteOnlyWhatTheClosingButtonWrites_data()
+void tst_WriteSafety::keysWriteNothing_data()
 {
     QTest::addColumn<QString>("instrument");
     QTest::addColumn<int>("position");
@@ -699,10 +699,12 @@ void tst_WriteSafety::keysWriteOnlyWhatTheClosingButtonWrites_data()
     QTest::newRow("hv-dc-configuration") << hvDc << 4 << false;
 }
 
-// Every key a person may press on a dialog (Space and Return on each of its
-// buttons and fields, then Escape) writes to the nodes exactly what a tap on
-// its closing button writes, or nothing where it has none.
-void tst_WriteSafety::keysWriteOnlyWhatTheClosingButtonWrites()
+// No key a person may press on a dialog (Space and Return on each of its
+// buttons and fields, then Return and Escape on the dialog) writes to a node:
+// a node dialog's closing button hands the close to the module, which may
+// write (the PSU's flags), so a key leaves the dialog open. The tap on that
+// button is the baseline that shows the dialog was live.
+void tst_WriteSafety::keysWriteNothing()
 {
     QFETCH(QString, instrument);
     QFETCH(int, position);
@@ -759,8 +761,10 @@ void tst_WriteSafety::keysWriteOnlyWhatTheClosingButtonWrites()
                     }
                 }
             }
-            if (dialog)
-                QTest::keyClick(dialog, Qt::Key_Escape);
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+                if (dialog)
+                    QTest::keyClick(dialog, key);
+            }
         } else if (closes) {
             ModuleHarness::closeDialog(dialog);
         }
@@ -775,11 +779,9 @@ void tst_WriteSafety::keysWriteOnlyWhatTheClosingButtonWrites()
     Outcome const tapped = run(false);
     Outcome const keyed = run(true);
     QVERIFY(tapped.opened && keyed.opened);
-    QCOMPARE(keyed.open, !closes);
     QCOMPARE(tapped.open, !closes);
-    QCOMPARE(keyed.sends, tapped.sends);
-    if (!closes)
-        QVERIFY(keyed.sends.isEmpty());
+    QVERIFY(keyed.open);
+    QCOMPARE(keyed.sends, {});
 }
 
 QTEST_MAIN(tst_WriteSafety)
