@@ -362,10 +362,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>--type %1: not a whole number</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>the &quot;%1&quot; dialog has no field &quot;%2&quot; a person can type into</source>
         <translation type="unfinished"></translation>
     </message>
@@ -379,6 +375,14 @@
     </message>
     <message>
         <source>typed %1 = %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--type %1: nothing to type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the node has not confirmed %1 for &quot;%2&quot;</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -367,10 +367,6 @@
         <translation>gedrückt: %1/%2</translation>
     </message>
     <message>
-        <source>--type %1: not a whole number</source>
-        <translation>--type %1: keine ganze Zahl</translation>
-    </message>
-    <message>
         <source>the &quot;%1&quot; dialog has no field &quot;%2&quot; a person can type into</source>
         <translation>der Dialog &quot;%1&quot; hat kein Feld &quot;%2&quot;, in das man tippen kann</translation>
     </message>
@@ -385,6 +381,14 @@
     <message>
         <source>typed %1 = %2</source>
         <translation>getippt: %1 = %2</translation>
+    </message>
+    <message>
+        <source>--type %1: nothing to type</source>
+        <translation>--type %1: nichts einzugeben</translation>
+    </message>
+    <message>
+        <source>the node has not confirmed %1 for &quot;%2&quot;</source>
+        <translation>der Knoten hat %1 für „%2“ nicht bestätigt</translation>
     </message>
 </context>
 <context>
