@@ -388,7 +388,7 @@
     </message>
     <message>
         <source>the node has not confirmed %1 for &quot;%2&quot;</source>
-        <translation>der Knoten hat %1 für „%2“ nicht bestätigt</translation>
+        <translation>der Knoten hat %1 für &quot;%2&quot; nicht bestätigt</translation>
     </message>
 </context>
 <context>
