@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -10,6 +11,46 @@
 namespace {
 
 constexpr int kIconSide = 48;
+// Room around the icon and the text inside the button.
+constexpr int kPadding = 8;
+constexpr int kPreferredWidth = 96;
+// A title wraps onto at most this many lines under the icon.
+constexpr int kTextLines = 2;
+
+// The places a title may break: after a blank or a hyphen.
+QStringList words(QString const& title)
+{
+    QStringList pieces;
+    QString piece;
+    for (QChar const c : title) {
+        piece += c;
+        if (c == QLatin1Char(' ') || c == QLatin1Char('-')) {
+            pieces << piece;
+            piece.clear();
+        }
+    }
+    if (!piece.isEmpty())
+        pieces << piece;
+    return pieces;
+}
+
+// The title in lines no wider than width where it can break, filled greedily.
+QString wrapped(QString const& title, QFontMetrics const& metrics, int width)
+{
+    if (metrics.horizontalAdvance(title) <= width)
+        return title;
+    QStringList lines;
+    QString line;
+    for (QString const& word : words(title)) {
+        if (!line.isEmpty() && metrics.horizontalAdvance((line + word).trimmed()) > width) {
+            lines << line.trimmed();
+            line.clear();
+        }
+        line += word;
+    }
+    lines << line.trimmed();
+    return lines.join(QLatin1Char('\n'));
+}
 
 } // namespace
 
@@ -28,7 +69,8 @@ MenuSegment::MenuSegment(QString const& offTitle, QString const& onTitle, QStrin
     m_button = new QToolButton(this);
     m_button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_button->setCheckable(false); // the segment owns the toggle state
-    m_button->setMinimumSize(96, 80);
+    // The segment's own hints size it; the button fills whatever it gets.
+    m_button->setMinimumSize(kIconSide, kIconSide);
     m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     const QImage image = svgLoader::SVG::loadImage(iconPath, kIconSide, kIconSide, 0, QColor(), true, true);
     if (!image.isNull()) {
@@ -42,10 +84,44 @@ MenuSegment::MenuSegment(QString const& offTitle, QString const& onTitle, QStrin
         if (!m_tapGuard || m_tapGuard())
             tap();
     });
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     refresh();
 }
 
 MenuSegment::~MenuSegment() = default;
+
+QStringList MenuSegment::titles() const
+{
+    QStringList shown{m_offTitle};
+    if (m_toggle && !m_onTitle.isEmpty())
+        shown << m_onTitle;
+    return shown;
+}
+
+QSize MenuSegment::sizeHint() const
+{
+    QFontMetrics const metrics = m_button->fontMetrics();
+    int width = kPreferredWidth - 2 * kPadding;
+    for (QString const& title : titles())
+        width = qMax(width, metrics.horizontalAdvance(title));
+    return {width + 2 * kPadding, minimumSizeHint().height()};
+}
+
+QSize MenuSegment::minimumSizeHint() const
+{
+    QFontMetrics const metrics = m_button->fontMetrics();
+    int width = kIconSide;
+    for (QString const& title : titles())
+        for (QString const& word : words(title))
+            width = qMax(width, metrics.horizontalAdvance(word.trimmed()));
+    return {width + 2 * kPadding, kIconSide + kTextLines * metrics.lineSpacing() + 2 * kPadding};
+}
+
+void MenuSegment::resizeEvent(QResizeEvent* event)
+{
+    ISegment::resizeEvent(event);
+    refresh();
+}
 
 QString MenuSegment::title() const
 {
@@ -75,7 +151,8 @@ void MenuSegment::tap()
 
 void MenuSegment::refresh()
 {
-    m_button->setText(title());
+    // Narrower than its title, the segment shows it on two lines.
+    m_button->setText(wrapped(title(), m_button->fontMetrics(), width() - 2 * kPadding));
     // A pressed look shows a toggle that is on.
     m_button->setDown(m_toggle && m_state == ToggleOn);
     m_button->setAutoRaise(!(m_toggle && m_state == ToggleOn));

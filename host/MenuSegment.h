@@ -4,6 +4,7 @@
 
 #include "ISegment.h"
 
+class QStringList;
 class QToolButton;
 
 // A button or toggle of the service menu strip.
@@ -30,8 +31,19 @@ public:
     // false holds the tap back. Code that calls tap() is not asked.
     void setTapGuard(std::function<bool()> guard) { m_tapGuard = std::move(guard); }
 
+    // Wide enough for the title on one line; at the least as wide as its
+    // longest word, the title then wrapped under the icon. Either title of a
+    // toggle fits, so flipping it never moves the strip.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
+    // The titles as the button shows them.
+    QStringList titles() const;
 
     QString m_offTitle;
     QString m_onTitle;

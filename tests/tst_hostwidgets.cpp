@@ -102,6 +102,7 @@ private slots:
 
     void menuStripRecordsAndReplaces();
     void menuToggleEmitsOnlyOnChange();
+    void menuStripFitsASmallScreen();
 
 private:
     QWidget* m_main = nullptr;
@@ -1141,4 +1142,36 @@ void tst_HostWidgets::menuToggleEmitsOnlyOnChange()
 }
 
 QTEST_MAIN(tst_HostWidgets)
+void tst_HostWidgets::menuStripFitsASmallScreen()
+{
+    // The "/lon" page's eleven segments with its longest titles.
+    static char const* const titles[] = {"Info", "Calibration", "PSU", "HV DC Configuration", "Cascades", "Burner",
+        "Surge Counters", "VLF", "Alarm Test", "Test Functions", "Relax Mode"};
+    auto* strip = new MenuStrip(m_main);
+    QList<ISegment*> segments;
+    for (char const* title : titles) {
+        segments << strip->createButton(title, Path::icon(QStringLiteral("calibrationinfo.svg")), true, 1, {}, 1);
+        strip->setSegment(segments.size(), segments.last());
+    }
+    strip->show();
+    // A small touch screen is 1024 pixels wide.
+    QVERIFY2(strip->minimumSizeHint().width() <= 1024, qPrintable(QString::number(strip->minimumSizeHint().width())));
+
+    for (int width : {strip->minimumSizeHint().width(), 1500}) {
+        strip->resize(width, strip->minimumSizeHint().height());
+        QCoreApplication::processEvents();
+
+        for (ISegment* segment : segments) {
+            auto const* button = segment->findChild<QToolButton*>();
+            QStringList const lines = button->text().split(QLatin1Char('\n'));
+            // Narrow, a title breaks at its blanks and every line fits; wide, it stays on one line.
+            QCOMPARE(lines.join(QLatin1Char(' ')), segment->title());
+            QVERIFY2(width < 1500 || lines.size() == 1, qPrintable(button->text()));
+            for (QString const& line : lines)
+                QVERIFY2(button->fontMetrics().horizontalAdvance(line) <= button->width(), qPrintable(line));
+            QVERIFY(segment->geometry().right() < width);
+        }
+    }
+}
+
 #include "tst_hostwidgets.moc"
