@@ -154,7 +154,7 @@ int runHost(CommandLine const& line, bool headless)
     if (headless)
         ModalWidget::setAnswerer([](ModalWidget*) { return 1; });
 
-    WorkbenchWindow window(host);
+    WorkbenchWindow window(host, line.screenSize());
     window.show();
     int status = HeadlessRunner::Success;
     QString error;

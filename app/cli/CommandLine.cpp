@@ -1,5 +1,6 @@
 #include "app/cli/CommandLine.h"
 
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace {
@@ -20,6 +21,7 @@ enum Target
     TargetOutput,
     TargetSerial,
     TargetUser,
+    TargetScreenSize,
     TargetSessionReport,
     TargetConfirm,
     TargetListProfiles,
@@ -98,6 +100,9 @@ constexpr OptionRow kOptions[] = {
     {"screenshots", "DIR", TargetScreenshots,
         "PNG images of the window, the service menu, every dialog of the instrument, the stick chooser and the "
         "Session panel."},
+    {"screen-size", "WxH", TargetScreenSize,
+        "Lay the window out for a screen of this size, e.g. 1024x600 (a small touch screen); --screenshots then "
+        "shows the window at that size. Default: the display's."},
 };
 
 // Where the installed files are, for --help.
@@ -285,6 +290,16 @@ bool CommandLine::apply(int option, QString const& value)
     case TargetUser:
         m_user = value;
         return true;
+    case TargetScreenSize: {
+        QRegularExpressionMatch const size
+            = QRegularExpression(QStringLiteral("^([1-9][0-9]{2,4})x([1-9][0-9]{2,4})$")).match(value);
+        if (!size.hasMatch()) {
+            m_error = QStringLiteral("--screen-size takes WIDTHxHEIGHT in pixels, e.g. 1024x600, not '%1'").arg(value);
+            return false;
+        }
+        m_screenSize = QSize(size.captured(1).toInt(), size.captured(2).toInt());
+        return true;
+    }
     case TargetSessionReport:
         m_sessionReport = value;
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -69,6 +70,8 @@ public:
     QString serialNumber() const { return m_serial; }
     // Empty: the login name.
     QString user() const { return m_user; }
+    // The screen the window is laid out for; empty: the display's.
+    QSize screenSize() const { return m_screenSize; }
     // The PDF of the run's calibration session; empty without --session-report.
     QString sessionReport() const { return m_sessionReport; }
     bool confirmAll() const { return m_confirm == QLatin1String("all"); }
@@ -99,6 +102,7 @@ private:
     QString m_output;
     QString m_serial;
     QString m_user;
+    QSize m_screenSize;
     QString m_sessionReport;
     QString m_confirm;
     QList<Action> m_actions;

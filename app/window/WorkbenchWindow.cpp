@@ -20,6 +20,7 @@
 
 #include "app/HostEnvironment.h"
 #include "app/window/OtherModulesPanel.h"
+#include "app/window/PanelScrollArea.h"
 #include "app/window/ParameterPanel.h"
 #include "app/window/PlotPanel.h"
 #include "app/window/ProfilePanel.h"
@@ -35,38 +36,40 @@
 
 namespace {
 
-constexpr int kWidth = 1500;
-constexpr int kHeight = 950;
+// The size a desktop gets; a smaller screen gets all of its room instead.
+constexpr QSize kRoomySize(1500, 950);
+// Below this the bottom panels fold into one group of tabs, as on the
+// instrument's small touch screen, and the side keeps only the small panels.
+constexpr int kCompactWidth = 1280;
+constexpr int kCompactHeight = 700;
 constexpr int kSideDockWidth = 300;
-constexpr int kBottomDockHeight = 220;
+constexpr int kCompactSideDockWidth = 240;
+// The bottom panels' share of the window's height, in twentieths: enough for
+// ten rows of the Session panel's table on a 768 pixel high screen.
+constexpr int kBottomShare = 10;
+constexpr int kCompactBottomShare = 8;
+constexpr int kBottomDockMaxHeight = 400;
+// The first bottom group's share of the width beside the side panels, in tenths.
+constexpr int kFirstGroupShare = 6;
 
 } // namespace
 
-WorkbenchWindow::WorkbenchWindow(HostEnvironment& host, QWidget* parent)
+WorkbenchWindow::WorkbenchWindow(HostEnvironment& host, QSize const& screenSize, QWidget* parent)
     : QMainWindow(parent)
     , m_host(host)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(tr("LON calibration workbench - %1").arg(host.profile().name));
 
-    auto* central = new QWidget(this);
-    m_menu = new MenuStrip(central);
+    // The menu strip and the banner span the whole width, above the side panels.
+    auto* top = new QWidget(this);
+    m_menu = new MenuStrip(top);
     m_menu->setObjectName(QStringLiteral("serviceMenu"));
     m_menu->setTapGuard([this](MenuSegment* segment) { return confirmTap(segment); });
-    auto* stage = new QFrame(central);
-    stage->setObjectName(QStringLiteral("stage"));
-    stage->setFrameShape(QFrame::StyledPanel);
-    auto* hint = new QLabel(tr("Service menu \"/lon\": switch Calibration on, then open a node's dialog."), stage);
-    hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    hint->setEnabled(false);
-    auto* stageLayout = new QVBoxLayout(stage);
-    stageLayout->addWidget(hint);
-    stageLayout->addStretch();
-    m_stage = stage;
 
     // Files the host could not write: shown until the window closes, since the
     // data they should hold is not where the user expects it.
-    m_warning = new QLabel(central);
+    m_warning = new QLabel(top);
     m_warning->setObjectName(QStringLiteral("fileWarning"));
     m_warning->setWordWrap(true);
     m_warning->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -74,52 +77,56 @@ WorkbenchWindow::WorkbenchWindow(HostEnvironment& host, QWidget* parent)
     m_warning->hide();
     connect(&host, &HostEnvironment::fileFailed, this, &WorkbenchWindow::showFileFailure);
 
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(m_warning);
-    layout->addWidget(m_menu);
-    layout->addWidget(stage, 1);
-    setCentralWidget(central);
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(4, 4, 4, 0);
+    topLayout->addWidget(m_warning);
+    topLayout->addWidget(m_menu);
+    setMenuWidget(top);
+
+    auto* stage = new QFrame(this);
+    stage->setObjectName(QStringLiteral("stage"));
+    stage->setFrameShape(QFrame::StyledPanel);
+    auto* hint = new QLabel(tr("Service menu \"/lon\": switch Calibration on, then open a node's dialog."), stage);
+    hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    hint->setWordWrap(true);
+    hint->setEnabled(false);
+    auto* stageLayout = new QVBoxLayout(stage);
+    stageLayout->addWidget(hint);
+    stageLayout->addStretch();
+    m_stage = stage;
+    setCentralWidget(stage);
 
     m_traffic = new TrafficPanel(&host.lon(), this);
     m_log = new ServiceLogPanel(getLogger(), this);
-    QDockWidget* traffic
-        = addPanel(tr("LON traffic"), QStringLiteral("trafficDock"), m_traffic, Qt::BottomDockWidgetArea);
-    QDockWidget* log = addPanel(tr("Service log"), QStringLiteral("serviceLogDock"), m_log, Qt::BottomDockWidgetArea);
-    splitDockWidget(traffic, log, Qt::Horizontal);
-    QDockWidget* parameters = addPanel(tr("Host parameters"), QStringLiteral("parameterDock"),
-        new ParameterPanel(&host.parameters(), this), Qt::RightDockWidgetArea);
-    QDockWidget* state = addPanel(tr("State machine"), QStringLiteral("stateDock"),
-        new StatePanel(&host.stateMachine(), &host.dcSource(), &host.parameters(), this), Qt::RightDockWidgetArea);
-    splitDockWidget(parameters, state, Qt::Vertical);
-    QDockWidget* profile = addPanel(tr("Instrument"), QStringLiteral("profileDock"),
-        new ProfilePanel(&host, this), Qt::RightDockWidgetArea);
-    splitDockWidget(state, profile, Qt::Vertical);
     connect(&host, &HostEnvironment::instrumentChanged, this,
         [this] { setWindowTitle(tr("LON calibration workbench - %1").arg(m_host.profile().name)); });
     m_otherModules
         = new OtherModulesPanel(&host.journal(), host.stick().directory(), host.printOutput().directory(), this);
-    QDockWidget* others
-        = addPanel(tr("Other modules"), QStringLiteral("otherModulesDock"), m_otherModules, Qt::BottomDockWidgetArea);
-    splitDockWidget(log, others, Qt::Horizontal);
     m_session = new SessionPanel(&host.session(), host.printOutput().directory(), this);
-    QDockWidget* session = addPanel(tr("Session"), QStringLiteral("sessionDock"), m_session, Qt::BottomDockWidgetArea);
-    tabifyDockWidget(traffic, session);
+    QDockWidget* traffic = addPanel(tr("LON traffic"), QStringLiteral("trafficDock"), m_traffic);
+    QDockWidget* session = addPanel(tr("Session"), QStringLiteral("sessionDock"), m_session);
     QDockWidget* plot = addPanel(tr("Live plot"), QStringLiteral("plotDock"),
-        new PlotPanel(&host.lon(), &host.parameters(), this, host.printOutput().directory(), this),
-        Qt::BottomDockWidgetArea);
-    tabifyDockWidget(traffic, plot);
-    traffic->raise();
+        new PlotPanel(&host.lon(), &host.parameters(), this, host.printOutput().directory(), this));
+    QDockWidget* log = addPanel(tr("Service log"), QStringLiteral("serviceLogDock"), m_log);
+    QDockWidget* others = addPanel(tr("Other modules"), QStringLiteral("otherModulesDock"), m_otherModules);
+    QDockWidget* parameters = addPanel(
+        tr("Host parameters"), QStringLiteral("parameterDock"), new ParameterPanel(&host.parameters(), this));
+    QDockWidget* state = addPanel(tr("State machine"), QStringLiteral("stateDock"),
+        new StatePanel(&host.stateMachine(), &host.dcSource(), &host.parameters(), this));
+    QDockWidget* profile = addPanel(tr("Instrument"), QStringLiteral("profileDock"), new ProfilePanel(&host, this));
     // A session that opens is what the user works on next.
     connect(&host.session(), &CalibrationSession::opened, session, &QDockWidget::raise);
     connect(&host.journal(), &ModuleJournal::recorded, m_traffic, &TrafficPanel::addNote);
     connect(&host.session(), &CalibrationSession::journalled, m_traffic, &TrafficPanel::addJournalEntry);
     connect(&host.stick(), &StickModule::loadRequested, this, &WorkbenchWindow::chooseStickFile);
 
-    // Where the latest print went, and the way to it.
-    m_printed = new QLabel(tr("Prints go to %1").arg(host.printOutput().directory()), this);
+    // Where the latest print went, and the way to it. A long folder name is
+    // cut rather than widening the window; the tooltip holds all of it.
+    m_printed = new QLabel(this);
     m_printed->setObjectName(QStringLiteral("printStatus"));
     m_printed->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_printed->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setPrintStatus(tr("Prints go to %1").arg(host.printOutput().directory()));
     m_openPrints = new QToolButton(this);
     m_openPrints->setObjectName(QStringLiteral("openPrints"));
     m_openPrints->setText(tr("Open folder"));
@@ -128,26 +135,82 @@ WorkbenchWindow::WorkbenchWindow(HostEnvironment& host, QWidget* parent)
     statusBar()->addWidget(m_printed, 1);
     statusBar()->addPermanentWidget(m_openPrints);
     connect(&host.printOutput(), &PrintOutput::saved, this, &WorkbenchWindow::showPrint);
-    resizeDocks({parameters}, {kSideDockWidth}, Qt::Horizontal);
-    resizeDocks({traffic}, {kBottomDockHeight}, Qt::Vertical);
-    m_sideDock = parameters;
-    m_bottomDock = traffic;
-    m_sideWidth = kSideDockWidth;
-    m_bottomHeight = kBottomDockHeight; // childEvent() has them watched already
-    // The journal lines of the other modules need about as much room as the log's.
-    resizeDocks({traffic, log, others}, {kWidth * 2 / 5, kWidth * 3 / 10, kWidth * 3 / 10}, Qt::Horizontal);
 
     auto* quit = new QAction(tr("Quit"), this);
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
     addAction(quit);
 
-    // A desktop screen may be smaller; the offscreen one is only a stand-in.
-    QSize size(kWidth, kHeight);
-    QScreen const* screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr && QGuiApplication::platformName() != QLatin1String("offscreen"))
-        size = size.boundedTo(screen->availableSize());
+    // The screen decides the arrangement once; the user may move the docks after.
+    QSize const room = screenRoom(screenSize);
+    QSize const size = kRoomySize.boundedTo(room);
+    bool const compact = room.width() < kCompactWidth || room.height() < kCompactHeight;
+    // The traffic and the session share the widest place; a further panel for
+    // what the user watches while calibrating belongs in this group too.
+    arrangeDocks({{traffic, session, plot}, {log, others}}, {parameters, state}, {profile}, compact, size);
     resize(size);
+    // A screen smaller than the roomy size is used whole: maximised, a window
+    // manager fits the frame in as well. A size given for the screen is a
+    // stand-in for another screen, not this one.
+    if (size != kRoomySize && screenSize.isEmpty() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+QSize WorkbenchWindow::screenRoom(QSize const& screenSize)
+{
+    if (!screenSize.isEmpty())
+        return screenSize;
+    // The offscreen screen is only a stand-in for one the pictures do not show.
+    QScreen const* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return kRoomySize;
+    return screen->availableSize();
+}
+
+void WorkbenchWindow::arrangeDocks(QList<QList<QDockWidget*>> bottom, QList<QDockWidget*> side,
+    QList<QDockWidget*> const& sideOrFolded, bool compact, QSize const& size)
+{
+    // The side panels run down to the status bar, beside the bottom panels.
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    if (compact) {
+        QList<QDockWidget*> all;
+        for (QList<QDockWidget*> const& group : qAsConst(bottom))
+            all += group;
+        bottom = {all + sideOrFolded};
+    } else {
+        side += sideOrFolded;
+    }
+    QList<QDockWidget*> leaders;
+    for (QList<QDockWidget*> const& group : qAsConst(bottom)) {
+        addDockWidget(Qt::BottomDockWidgetArea, group.first(), Qt::Horizontal);
+        for (int i = 1; i < group.size(); ++i)
+            tabifyDockWidget(group.first(), group.at(i));
+        group.first()->raise();
+        leaders << group.first();
+    }
+    for (QDockWidget* dock : qAsConst(side)) {
+        addDockWidget(Qt::RightDockWidgetArea, dock, Qt::Vertical);
+        // A few rows of controls: shown whole, the last panel takes what is left.
+        if (dock != side.last())
+            if (auto* area = qobject_cast<PanelScrollArea*>(dock->widget()))
+                area->setKeepsHeight(true);
+    }
+
+    m_sideDock = side.first();
+    m_bottomDock = leaders.first();
+    m_sideWidth = compact ? kCompactSideDockWidth : kSideDockWidth;
+    m_bottomHeight = qMin(size.height() * (compact ? kCompactBottomShare : kBottomShare) / 20, kBottomDockMaxHeight);
+    resizeDocks({m_sideDock}, {m_sideWidth}, Qt::Horizontal);
+    resizeDocks({m_bottomDock}, {m_bottomHeight}, Qt::Vertical);
+    if (leaders.size() > 1) {
+        // The first group gets the most of the width, the others share the rest.
+        int const width = size.width() - m_sideWidth;
+        QList<int> widths{width * kFirstGroupShare / 10};
+        for (int i = 1; i < leaders.size(); ++i)
+            widths << (width - widths.first()) / (leaders.size() - 1);
+        resizeDocks(leaders, widths, Qt::Horizontal);
+    }
+    // childEvent() has the two docks watched already.
 }
 
 WorkbenchWindow::~WorkbenchWindow() = default;
@@ -161,14 +224,14 @@ void WorkbenchWindow::showFileFailure(QString const& message)
     m_warning->show();
 }
 
-QDockWidget* WorkbenchWindow::addPanel(
-    QString const& title, QString const& name, QWidget* panel, Qt::DockWidgetArea area)
+QDockWidget* WorkbenchWindow::addPanel(QString const& title, QString const& name, QWidget* panel)
 {
     auto* dock = new QDockWidget(title, this);
     dock->setObjectName(name);
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    dock->setWidget(panel);
-    addDockWidget(area, dock);
+    // A QMainWindow gives a dock at least its panel's minimum size. In a scroll
+    // area the panel scrolls instead, and the window keeps fitting a small screen.
+    dock->setWidget(new PanelScrollArea(panel, dock));
     return dock;
 }
 
@@ -244,7 +307,13 @@ bool WorkbenchWindow::eventFilter(QObject* watched, QEvent* event)
 
 void WorkbenchWindow::showPrint(QString const& file)
 {
-    m_printed->setText(tr("Printed %1 to %2").arg(QFileInfo(file).fileName(), QFileInfo(file).absolutePath()));
+    setPrintStatus(tr("Printed %1 to %2").arg(QFileInfo(file).fileName(), QFileInfo(file).absolutePath()));
+}
+
+void WorkbenchWindow::setPrintStatus(QString const& text)
+{
+    m_printed->setText(text);
+    m_printed->setToolTip(text);
 }
 
 void WorkbenchWindow::chooseStickFile()

@@ -16,13 +16,15 @@ class TrafficPanel;
 // look it up by that name and open inside it. The "/lon" service menu strip
 // runs across the top, the dialogs appear in the stage below it, and docks
 // show the LON traffic, the service log, the host parameters, the state
-// machine and the instrument profile.
+// machine and the instrument profile. It fits the screen it is given: on a
+// small one the docks fold into groups of tabs and their panels scroll.
 class WorkbenchWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit WorkbenchWindow(HostEnvironment& host, QWidget* parent = nullptr);
+    // screenSize: the screen to fit; empty: the display's own.
+    explicit WorkbenchWindow(HostEnvironment& host, QSize const& screenSize = QSize(), QWidget* parent = nullptr);
     ~WorkbenchWindow() override;
 
     MenuStrip* menuStrip() const { return m_menu; }
@@ -40,12 +42,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QDockWidget* addPanel(QString const& title, QString const& name, QWidget* panel, Qt::DockWidgetArea area);
+    static QSize screenRoom(QSize const& screenSize);
+    QDockWidget* addPanel(QString const& title, QString const& name, QWidget* panel);
+    // Bottom groups stand side by side, each a group of tabs, the side docks
+    // one above the other. Compact folds the bottom groups into one group of
+    // tabs, and sideOrFolded joins it instead of the side.
+    void arrangeDocks(QList<QList<QDockWidget*>> bottom, QList<QDockWidget*> side,
+        QList<QDockWidget*> const& sideOrFolded, bool compact, QSize const& size);
     // Centres a dialog in the stage, kept inside the window.
     void placeDialog(QWidget* dialog);
     // The module asked the stick module for a file: let the user choose one.
     void chooseStickFile();
     void showPrint(QString const& file);
+    void setPrintStatus(QString const& text);
     bool isDocked(QDockWidget* dock, Qt::DockWidgetAreas areas) const;
     // Asked before a person's tap on the service menu: one that would end the
     // calibration session is asked about first.
