@@ -585,14 +585,16 @@ void tst_Workbench::screenshotsShowTheMenuAndEveryDialog_data()
 {
     QTest::addColumn<QString>("profile");
     QTest::addColumn<QStringList>("dialogs");
+    // Numbered in the menu's order without gaps, named after the buttons:
+    // "Cascades" opens the module's "DC" dialog, "Burner" its "BRN".
     QTest::newRow("nt3-full") << QStringLiteral("nt3-full")
-                              << QStringList{QStringLiteral("1-Info"), QStringLiteral("3-PSU"), QStringLiteral("4-ISO"),
-                                     QStringLiteral("5-DC"), QStringLiteral("6-BRN"),
-                                     QStringLiteral("7-Surge-Counters"), QStringLiteral("8-VLF"),
-                                     QStringLiteral("9-Alarm-Test"), QStringLiteral("10-Test-Functions")};
+                              << QStringList{QStringLiteral("1-info"), QStringLiteral("2-psu"), QStringLiteral("3-iso"),
+                                     QStringLiteral("4-cascades"), QStringLiteral("5-burner"),
+                                     QStringLiteral("6-surge-counters"), QStringLiteral("7-vlf"),
+                                     QStringLiteral("8-alarm-test"), QStringLiteral("9-test-functions")};
     QTest::newRow("nt3-hvdc-hw7") << QStringLiteral("nt3-hvdc-hw7")
-                                  << QStringList{QStringLiteral("1-Info"), QStringLiteral("4-HV-DC-Configuration"),
-                                         QStringLiteral("5-DC"), QStringLiteral("10-Test-Functions")};
+                                  << QStringList{QStringLiteral("1-info"), QStringLiteral("2-hv-dc-configuration"),
+                                         QStringLiteral("3-cascades"), QStringLiteral("4-test-functions")};
 }
 
 void tst_Workbench::screenshotsShowTheMenuAndEveryDialog()

@@ -151,15 +151,15 @@ void tst_WorkbenchLanguage::headlessActionsWorkOnGermanDialogs()
 
 void tst_WorkbenchLanguage::screenshotsShowGermanDialogs()
 {
-    // Each picture is named after the title its dialog shows.
+    // Each picture is named after the button that opens its dialog, as it is shown.
     QString const folder = path(QStringLiteral("pictures"));
     Run const result
         = run({QStringLiteral("--language"), QStringLiteral("de"), QStringLiteral("--screenshots"), folder});
     QVERIFY2(result.status == 0, qPrintable(result.err));
     QStringList const pictures = QDir(folder).entryList({QStringLiteral("*.png")});
-    for (char const* name : {"1-Info.png", "3-Netzteil.png", "10-Testfunktionen.png", "9-Alarmtest.png"})
+    for (char const* name : {"1-info.png", "2-netzteil.png", "9-testfunktionen.png", "8-alarmtest.png"})
         QVERIFY2(pictures.contains(QLatin1String(name)), qPrintable(pictures.join(QLatin1Char(' '))));
-    for (char const* name : {"3-PSU.png", "10-Test-Functions.png"})
+    for (char const* name : {"2-psu.png", "9-test-functions.png"})
         QVERIFY2(!pictures.contains(QLatin1String(name)), qPrintable(pictures.join(QLatin1Char(' '))));
 }
 

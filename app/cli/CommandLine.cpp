@@ -98,8 +98,8 @@ constexpr OptionRow kOptions[] = {
     {"type", "MENU/FIELD=NUMBER", TargetType,
         "Switch calibration on, open MENU's dialog and type NUMBER into FIELD as a person would."},
     {"screenshots", "DIR", TargetScreenshots,
-        "PNG images of the window, the service menu, every dialog of the instrument, the stick chooser and the "
-        "Session panel."},
+        "PNG images of the window, the service menu, every dialog of the instrument (numbered in the menu's order, "
+        "named after the button that opens it), the stick chooser and the Session panel."},
     {"screen-size", "WxH", TargetScreenSize,
         "Lay the window out for a screen of this size, e.g. 1024x600 (a small touch screen); --screenshots then "
         "shows the window at that size. Default: the display's."},

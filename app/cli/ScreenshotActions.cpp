@@ -30,14 +30,29 @@ namespace {
 // How long the plot collects values before its picture.
 constexpr int kPlotSettleMs = 3000;
 
-// "Calibrate PSU" -> "Calibrate-PSU": a title that is safe as a file name.
+// "Surge Counters" -> "surge-counters": a button's title that is safe as a file name.
 QString fileNamePart(QString const& title)
 {
-    QString part = title;
+    QString part = title.toLower();
     part.replace(QRegularExpression(QStringLiteral("[^\\p{L}\\p{N}._-]+")), QStringLiteral("-"));
     part.remove(QRegularExpression(QStringLiteral("^-+|-+$")));
     return part.isEmpty() ? QStringLiteral("dialog") : part;
 }
+
+// A dock folded behind a tab comes to the front first, as a person would bring it.
+QDockWidget* raisedDock(QWidget* window, QString const& name)
+{
+    auto* dock = window != nullptr ? window->findChild<QDockWidget*>(name) : nullptr;
+    if (dock != nullptr) {
+        dock->raise();
+        DialogDriver::settle(0);
+    }
+    return dock;
+}
+
+// The module closes every dialog once, ten seconds after its start; a dialog
+// the tour opened before then could vanish under it.
+constexpr int kStartUpCleanUpMs = 10000 + 500;
 
 } // namespace
 
@@ -45,13 +60,28 @@ ScreenshotActions::ScreenshotActions(RunSteps& steps, DialogActions& dialogs, Pr
     : m_steps(steps)
     , m_dialogs(dialogs)
     , m_prints(prints)
-{ }
+{
+    // Made with the runner, right after the module's start.
+    m_sinceStart.start();
+}
+
+QString ScreenshotActions::dialogPictureName(int number, QString const& button)
+{
+    return QStringLiteral("%1-%2").arg(number).arg(fileNamePart(button));
+}
 
 bool ScreenshotActions::screenshots(QString const& directory)
 {
     QDir const folder(directory);
     if (!QDir().mkpath(directory))
         return m_steps.fail(QStringLiteral("cannot create %1").arg(directory));
+    return tour([this, &folder](QWidget* view, QString const& name) {
+        return m_steps.grab(view, folder.filePath(name + QStringLiteral(".png")));
+    });
+}
+
+bool ScreenshotActions::tour(Viewer const& view, Closer const& close)
+{
     if (m_steps.menu() == nullptr || m_steps.mainWindow() == nullptr)
         return m_steps.fail(QStringLiteral("there is no window to take pictures of"));
     if (!m_steps.refreshValues())
@@ -59,21 +89,25 @@ bool ScreenshotActions::screenshots(QString const& directory)
 
     m_steps.mainWindow()->show();
     DialogDriver::settle(50);
-    if (!m_steps.grab(m_steps.menu(), folder.filePath(QStringLiteral("menu.png"))) || !m_steps.switchCalibrationOn())
+    if (!view(m_steps.menu(), QStringLiteral("menu")) || !m_steps.switchCalibrationOn())
         return false;
-    if (!m_steps.grab(m_steps.menu(), folder.filePath(QStringLiteral("menu-calibration.png")))
-        || !m_steps.grab(m_steps.mainWindow(), folder.filePath(QStringLiteral("window.png"))))
+    if (!view(m_steps.menu(), QStringLiteral("menu-calibration"))
+        || !view(m_steps.mainWindow(), QStringLiteral("window")))
         return false;
 
+    if (m_sinceStart.elapsed() < kStartUpCleanUpMs)
+        DialogDriver::settle(static_cast<int>(kStartUpCleanUpMs - m_sinceStart.elapsed()));
     DialogDriver driver(m_steps.mainWindow());
     bool windowWithDialog = false;
+    int number = 0;
     const QList<int> positions = m_steps.menu()->positions();
     for (int position : positions) {
         auto* segment = qobject_cast<MenuSegment*>(m_steps.menu()->segmentAt(position));
         if (segment == nullptr || segment->isToggle())
             continue;
+        QString const button = segment->title();
         if (!segment->isEnabled()) {
-            m_steps.out() << "position " << position << " (" << segment->title() << ") is disabled\n";
+            m_steps.out() << "\"" << button << "\" is disabled\n";
             continue;
         }
         QList<DialogWindow*> const before = driver.shownDialogs();
@@ -88,33 +122,34 @@ bool ScreenshotActions::screenshots(QString const& directory)
                 opened.append(dialog);
         }
         if (opened.isEmpty()) {
-            m_steps.out() << "position " << position << " (" << segment->title() << ") opened no dialog\n";
+            m_steps.out() << "\"" << button << "\" opened no dialog\n";
             continue;
         }
-        DialogWindow* newest = opened.last();
-        QString const name = QStringLiteral("%1-%2.png").arg(position).arg(fileNamePart(newest->title()));
-        if (!m_steps.grab(newest, folder.filePath(name)))
+        QPointer<DialogWindow> newest = opened.last();
+        if (!view(newest, dialogPictureName(++number, button)))
             return false;
         // The whole window once with a dialog in it, as the user sees it.
         if (!windowWithDialog) {
             windowWithDialog = true;
-            if (!m_steps.grab(m_steps.mainWindow(), folder.filePath(QStringLiteral("window-dialog.png"))))
+            if (!view(m_steps.mainWindow(), QStringLiteral("window-dialog")))
                 return false;
         }
+        if (close && newest && !close(newest, button))
+            return false;
         for (auto it = opened.crbegin(); it != opened.crend(); ++it)
             DialogDriver::dismiss(*it);
         DialogDriver::settle(0);
     }
-    if (!grabStickChooser(folder.filePath(QStringLiteral("stick-chooser.png"))))
+    if (!viewStickChooser(view))
         return false;
-    return grabOtherFlows(folder);
+    return viewOtherFlows(view);
 }
 
 // The flows that need the other modules: a load from the stick (summary and
 // first prompt, every value then skipped), a VLF set point reaching the DC
 // module, and where a print went. A flow this instrument cannot show is
 // said and passed over; it does not fail the pictures.
-bool ScreenshotActions::grabOtherFlows(QDir const& folder)
+bool ScreenshotActions::viewOtherFlows(Viewer const& view)
 {
     QString const kept = m_steps.error();
     auto passOver = [this, &kept](QString const& what) {
@@ -130,13 +165,12 @@ bool ScreenshotActions::grabOtherFlows(QDir const& folder)
     } else {
         DialogDriver driver(m_steps.mainWindow());
         QPointer<DialogWindow> load = driver.findShown(StickLoad::title);
-        if (load && !m_steps.grab(load, folder.filePath(QStringLiteral("stick-load-summary.png"))))
+        if (load && !view(load, QStringLiteral("stick-load-summary")))
             return false;
         if (load && load->acceptButton() != nullptr
             && load->acceptButton()->text() == QCoreApplication::translate("Menu", "Load")) {
             DialogDriver::press(load->acceptButton());
-            if (load && !load->isHidden()
-                && !m_steps.grab(load, folder.filePath(QStringLiteral("stick-load-prompt.png"))))
+            if (load && !load->isHidden() && !view(load, QStringLiteral("stick-load-prompt")))
                 return false;
             // Every value skipped: the pictures change nothing on the instrument.
             for (int prompt = 0; prompt < StickLoad::MaxPrompts && load && load->isVisible() && load->rejectButton()
@@ -163,16 +197,14 @@ bool ScreenshotActions::grabOtherFlows(QDir const& folder)
         }
         if (!setPoint)
             passOver(QStringLiteral("no DC set point picture"));
-        else if (auto* dock
-            = window != nullptr ? window->findChild<QWidget*>(QStringLiteral("otherModulesDock")) : nullptr)
-            if (!m_steps.grab(dock, folder.filePath(QStringLiteral("other-modules.png"))))
+        else if (QDockWidget* dock = raisedDock(window, QStringLiteral("otherModulesDock")))
+            if (!view(dock, QStringLiteral("other-modules")))
                 return false;
     }
 
     if (!m_prints.printInfo())
         passOver(QStringLiteral("no print picture"));
-    else if (window != nullptr
-        && !m_steps.grab(window->statusBar(), folder.filePath(QStringLiteral("print-folder.png"))))
+    else if (window != nullptr && !view(window->statusBar(), QStringLiteral("print-folder")))
         return false;
 
     // The live plot of the PSU dialog's values, once a few seconds of them have come.
@@ -183,7 +215,7 @@ bool ScreenshotActions::grabOtherFlows(QDir const& folder)
         } else {
             dock->raise();
             DialogDriver::settle(kPlotSettleMs);
-            bool const grabbed = m_steps.grab(dock, folder.filePath(QStringLiteral("plot.png")));
+            bool const grabbed = view(dock, QStringLiteral("plot"));
             if (psu)
                 DialogDriver::dismiss(psu);
             DialogDriver::settle(RunSteps::DialogSettleMs);
@@ -193,31 +225,31 @@ bool ScreenshotActions::grabOtherFlows(QDir const& folder)
     }
 
     // The session these pictures were taken in, with what the run changed.
-    if (auto* dock = window != nullptr ? window->findChild<QDockWidget*>(QStringLiteral("sessionDock")) : nullptr) {
-        dock->raise();
+    if (QDockWidget* dock = raisedDock(window, QStringLiteral("sessionDock"))) {
         DialogDriver::settle(RunSteps::DialogSettleMs);
-        if (!m_steps.grab(dock, folder.filePath(QStringLiteral("session.png"))))
+        if (!view(dock, QStringLiteral("session")))
             return false;
         if (auto* changedOnly = dock->findChild<QCheckBox*>(QStringLiteral("sessionChangedOnly"))) {
             changedOnly->setChecked(true);
-            if (!m_steps.grab(dock, folder.filePath(QStringLiteral("session-changed.png"))))
+            if (!view(dock, QStringLiteral("session-changed")))
                 return false;
             changedOnly->setChecked(false);
         }
     }
     // The simulator's fault switches, scrolled into the Instrument panel's view.
     auto* faults = window != nullptr ? window->findChild<QWidget*>(QStringLiteral("faultSwitches")) : nullptr;
-    auto* instrument = window != nullptr ? window->findChild<QWidget*>(QStringLiteral("profileDock")) : nullptr;
-    if (faults != nullptr && instrument != nullptr) {
+    QDockWidget* instrument = faults != nullptr ? raisedDock(window, QStringLiteral("profileDock")) : nullptr;
+    if (instrument != nullptr) {
         if (auto* scroll = instrument->findChild<QScrollArea*>(QStringLiteral("profileScroll")))
             scroll->ensureWidgetVisible(faults);
-        if (!m_steps.grab(instrument, folder.filePath(QStringLiteral("instrument-faults.png"))))
+        DialogDriver::settle(RunSteps::DialogSettleMs);
+        if (!view(instrument, QStringLiteral("instrument-faults")))
             return false;
     }
     return true;
 }
 
-bool ScreenshotActions::grabStickChooser(QString const& path)
+bool ScreenshotActions::viewStickChooser(Viewer const& view)
 {
     QPointer<DialogWindow> info;
     QAbstractButton* load = nullptr;
@@ -232,9 +264,9 @@ bool ScreenshotActions::grabStickChooser(QString const& path)
     QPointer<QDialog> chooser = m_steps.mainWindow()->findChild<QDialog*>(QStringLiteral("stickChooser"));
     if (!chooser || chooser->isHidden())
         return m_steps.fail(QStringLiteral("\"Load from USB-Stick\" opened no stick chooser"));
-    bool const grabbed = m_steps.grab(chooser, path);
+    bool const viewed = view(chooser, QStringLiteral("stick-chooser"));
     if (chooser)
         chooser->reject();
     DialogDriver::settle(0);
-    return grabbed;
+    return viewed;
 }
