@@ -150,8 +150,9 @@ int runHost(CommandLine const& line, bool headless)
     if (!host.setUp(settings))
         return startFailure(host.errorString(), headless);
 
-    // Nobody sits at a headless bench: a modal question is answered "cancel".
-    if (headless)
+    // Nobody sits at a headless bench, nor at a window the actions work: a
+    // modal question is answered "cancel".
+    if (headless || !line.actions().isEmpty())
         ModalWidget::setAnswerer([](ModalWidget*) { return 1; });
 
     WorkbenchWindow window(host, line.screenSize());
@@ -163,7 +164,7 @@ int runHost(CommandLine const& line, bool headless)
         error = host.errorString();
         if (!headless)
             showStartFailure(error);
-    } else if (!headless) {
+    } else if (!headless && line.actions().isEmpty()) {
         host.guardWritesByServiceLog();
         for (QString const& message : host.takeFileFailures())
             window.showFileFailure(message);
@@ -178,6 +179,7 @@ int runHost(CommandLine const& line, bool headless)
     } else {
         HeadlessRunner runner(&host, &window, window.menuStrip(), out());
         runner.setSerialNumber(line.serialNumber());
+        runner.setScreenSize(line.screenSize());
         status = runner.run(line.actions(), line.confirmAll());
         error = runner.errorString();
     }
@@ -229,7 +231,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // Actions run headless even where a display exists.
+    // Actions run headless even where a display exists; the window's check needs it.
     bool const headless = line.headless() || !hasDisplay();
     if (headless)
         qputenv("QT_QPA_PLATFORM", "offscreen");

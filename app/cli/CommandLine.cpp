@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QTextStream>
+#include <algorithm>
 
 namespace {
 
@@ -37,7 +38,8 @@ enum Target
     TargetType,
     TargetRevert,
     TargetDiff,
-    TargetScreenshots
+    TargetScreenshots,
+    TargetCheckWindow
 };
 
 struct OptionRow
@@ -101,8 +103,13 @@ constexpr OptionRow kOptions[] = {
         "PNG images of the window, the service menu, every dialog of the instrument (numbered in the menu's order, "
         "named after the button that opens it), the stick chooser and the Session panel."},
     {"screen-size", "WxH", TargetScreenSize,
-        "Lay the window out for a screen of this size, e.g. 1024x600 (a small touch screen); --screenshots then "
-        "shows the window at that size. Default: the display's."},
+        "Lay the window out for a screen of this size, e.g. 1024x600 (a small touch screen); --screenshots and "
+        "--check-window then show the window at that size. Default: the display's."},
+    {"check-window", nullptr, TargetCheckWindow,
+        "Open the window on the display (not headless), take the tour of --screenshots and check that the window, "
+        "every dialog and panel and their buttons lie inside the screen; press Escape in each dialog of the service "
+        "menu and check that it closes and writes nothing to a node. Every fault is told; status 1 when there is "
+        "one."},
 };
 
 // Where the installed files are, for --help.
@@ -150,6 +157,7 @@ constexpr ActionRow kActions[] = {
     {TargetType, CommandLine::Action::Type, NoFile},
     {TargetRevert, CommandLine::Action::Revert, NoFile},
     {TargetScreenshots, CommandLine::Action::Screenshots, Writes},
+    {TargetCheckWindow, CommandLine::Action::CheckWindow, NoFile},
 };
 
 OptionRow const* findOption(QString const& name)
@@ -243,7 +251,7 @@ bool CommandLine::apply(int option, QString const& value)
 {
     auto const target = static_cast<Target>(option);
     if (target != TargetHelp && target != TargetVersion && target != TargetHeadless && target != TargetListProfiles && target != TargetPrintInfo
-        && target != TargetRevert && value.isEmpty()) {
+        && target != TargetRevert && target != TargetCheckWindow && value.isEmpty()) {
         m_error = QStringLiteral("an option was given an empty value (see --help)");
         return false;
     }
@@ -349,6 +357,12 @@ bool CommandLine::needsHost() const
             return true;
     }
     return false;
+}
+
+bool CommandLine::needsDisplay() const
+{
+    return std::any_of(m_actions.cbegin(), m_actions.cend(),
+        [](Action const& action) { return action.kind == Action::CheckWindow; });
 }
 
 QList<CommandLine::FileArgument> CommandLine::files(bool written) const

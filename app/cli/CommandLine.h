@@ -27,7 +27,8 @@ public:
             Press,
             Type,
             Revert,
-            Screenshots
+            Screenshots,
+            CheckWindow
         };
         Kind kind;
         QString argument;
@@ -49,11 +50,14 @@ public:
     bool versionRequested() const { return m_version; }
     // The --language code; empty: the system's.
     QString language() const { return m_language; }
-    // Headless because asked for or because an action was given.
+    // Headless because asked for or because an action was given, unless an
+    // action needs the window on the display.
     bool headless() const
     {
-        return m_headless || !m_actions.isEmpty() || !m_diff.isEmpty() || !m_sessionReport.isEmpty();
+        return m_headless
+            || ((!m_actions.isEmpty() || !m_diff.isEmpty() || !m_sessionReport.isEmpty()) && !needsDisplay());
     }
+    bool needsDisplay() const;
     // Whether anything needs the plug-in and the simulated instrument.
     bool needsHost() const;
 

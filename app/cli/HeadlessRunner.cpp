@@ -11,6 +11,7 @@ HeadlessRunner::HeadlessRunner(HostEnvironment* host, QWidget* mainWindow, MenuS
     , m_dialogs(m_steps)
     , m_prints(m_steps)
     , m_screenshots(m_steps, m_dialogs, m_prints)
+    , m_windowCheck(m_steps, m_screenshots)
 {
     using Action = CommandLine::Action;
     // Every action the command line offers, by its name, and the step that carries it out.
@@ -27,6 +28,7 @@ HeadlessRunner::HeadlessRunner(HostEnvironment* host, QWidget* mainWindow, MenuS
         {Action::Press, [this](QString const& button, bool) { return m_dialogs.pressButton(button); }},
         {Action::Type, [this](QString const& typing, bool) { return m_dialogs.typeNumber(typing); }},
         {Action::Screenshots, [this](QString const& folder, bool) { return m_screenshots.screenshots(folder); }},
+        {Action::CheckWindow, [this](QString const&, bool) { return m_windowCheck.check(m_screenSize); }},
     };
 
     if (host != nullptr) {

@@ -12,6 +12,7 @@
 #include "app/cli/RunSteps.h"
 #include "app/cli/ScreenshotActions.h"
 #include "app/cli/ValueActions.h"
+#include "app/cli/WindowCheck.h"
 
 class HostEnvironment;
 class MenuStrip;
@@ -20,6 +21,7 @@ class QWidget;
 
 // Runs the command line's actions, in order, against the started host through
 // the module's own operations and dialogs. The first failure ends the run.
+// Headless as a rule; the window's check runs in the window on the display.
 class HeadlessRunner
 {
     Q_DECLARE_TR_FUNCTIONS(HeadlessRunner)
@@ -40,6 +42,8 @@ public:
 
     // Shown beside every profile by --list-profiles.
     void setSerialNumber(QString const& serial) { m_serial = serial; }
+    // The screen the window was laid out for (--screen-size); empty: the display's.
+    void setScreenSize(QSize const& size) { m_screenSize = size; }
 
     // Exit status; the reason of a failure is in errorString().
     int run(QList<CommandLine::Action> const& actions, bool confirmAll);
@@ -62,8 +66,10 @@ private:
     DialogActions m_dialogs;
     PrintActions m_prints;
     ScreenshotActions m_screenshots;
+    WindowCheck m_windowCheck;
     QList<ActionRow> m_actions;
     QString m_serial;
+    QSize m_screenSize;
     QMetaObject::Connection m_journal;
     QMetaObject::Connection m_session;
 };
