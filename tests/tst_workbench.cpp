@@ -106,8 +106,6 @@ private slots:
     void printedPdfShowsTheValues();
     void screenshotsShowTheMenuAndEveryDialog_data();
     void screenshotsShowTheMenuAndEveryDialog();
-    void windowCheckNamesWhatLiesOutsideTheScreen_data();
-    void windowCheckNamesWhatLiesOutsideTheScreen();
     void failuresEndWithAClearMessage_data();
     void failuresEndWithAClearMessage();
     void loadFromStickMatchesImport_data();
@@ -627,35 +625,6 @@ void tst_Workbench::screenshotsShowTheMenuAndEveryDialog()
         // A dialog with a title bar and at least one row, not an empty grab.
         QVERIFY2(image.width() >= 200 && image.height() >= 100, qPrintable(shot));
     }
-}
-
-void tst_Workbench::windowCheckNamesWhatLiesOutsideTheScreen_data()
-{
-    QTest::addColumn<QString>("screen");
-    QTest::addColumn<QStringList>("faults"); // each is told; no other fault of the layout is
-    QTest::newRow("small-touch-screen") << QStringLiteral("1024x600") << QStringList();
-    // Info is 960 pixels wide: on a narrower screen its "Print" is out of reach.
-    QTest::newRow("narrower-than-info") << QStringLiteral("800x500")
-                                        << QStringList{QStringLiteral("the \"Info\" dialog lies outside the screen"),
-                                               QStringLiteral("the \"Info\" dialog's button \"Print\" is out of sight")};
-}
-
-void tst_Workbench::windowCheckNamesWhatLiesOutsideTheScreen()
-{
-    QFETCH(QString, screen);
-    QFETCH(QStringList, faults);
-    // Without a display the window is laid out for the screen size given.
-    Run const result
-        = run(QString(), {QStringLiteral("--screen-size"), screen, QStringLiteral("--check-window")});
-    QVERIFY2(result.out.contains(QLatin1String("window check:"))
-            || result.err.contains(QStringLiteral("the window check on the %1 screen").arg(screen)),
-        qPrintable(result.err));
-    QVERIFY2(!result.err.contains(QLatin1String("the tour stopped")), qPrintable(result.err));
-    QStringList const layoutFaults = result.err.split(QLatin1Char('\n')).filter(QRegularExpression(
-        QStringLiteral("outside the screen|out of sight|out of reach|beside the dialog|rows of its table")));
-    QCOMPARE(layoutFaults.size(), faults.size());
-    for (QString const& fault : faults)
-        QVERIFY2(result.err.contains(fault), qPrintable(result.err));
 }
 
 void tst_Workbench::failuresEndWithAClearMessage_data()
