@@ -147,12 +147,13 @@ int runHost(CommandLine const& line, bool headless)
     };
     if (!host.checkOutputs(settings, runFiles(line.writtenFiles()), runFiles(line.loadedFiles())))
         return fail(host.errorString(), kUsageError);
+    // A window the actions work has nobody at it either.
+    bool const attended = !headless && line.actions().isEmpty();
     if (!host.setUp(settings))
-        return startFailure(host.errorString(), headless);
+        return startFailure(host.errorString(), !attended);
 
-    // Nobody sits at a headless bench, nor at a window the actions work: a
-    // modal question is answered "cancel".
-    if (headless || !line.actions().isEmpty())
+    // Nobody sits at a headless bench: a modal question is answered "cancel".
+    if (!attended)
         ModalWidget::setAnswerer([](ModalWidget*) { return 1; });
 
     WorkbenchWindow window(host, line.screenSize());
@@ -162,9 +163,9 @@ int runHost(CommandLine const& line, bool headless)
     if (!host.startModule(window.menuStrip())) {
         status = HeadlessRunner::Failure;
         error = host.errorString();
-        if (!headless)
+        if (attended)
             showStartFailure(error);
-    } else if (!headless && line.actions().isEmpty()) {
+    } else if (attended) {
         host.guardWritesByServiceLog();
         for (QString const& message : host.takeFileFailures())
             window.showFileFailure(message);
