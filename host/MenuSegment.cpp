@@ -69,6 +69,9 @@ MenuSegment::MenuSegment(QString const& offTitle, QString const& onTitle, QStrin
     m_button = new QToolButton(this);
     m_button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_button->setCheckable(false); // the segment owns the toggle state
+    // Only a tap chooses a segment: Tab must not bring a key to "Calibration",
+    // whose Space would switch the nodes' mode.
+    m_button->setFocusPolicy(Qt::NoFocus);
     // The segment's own hints size it; the button fills whatever it gets.
     m_button->setMinimumSize(kIconSide, kIconSide);
     m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
