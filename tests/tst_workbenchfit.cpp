@@ -41,7 +41,7 @@ void tst_WorkbenchFit::windowCheckNamesWhatLiesOutsideTheScreen_data()
     QTest::newRow("narrower-than-info") << QStringLiteral("800x500")
                                         << QStringList{QStringLiteral("the \"Info\" dialog lies outside the screen"),
                                                QStringLiteral(
-                                                   "the \"Info\" dialog's button \"Print\" is out of sight")};
+                                                   "the \"Info\" dialog's button \"Print (PDF)\" is out of sight")};
 }
 
 void tst_WorkbenchFit::windowCheckNamesWhatLiesOutsideTheScreen()

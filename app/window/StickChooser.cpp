@@ -21,6 +21,7 @@ constexpr int kPathRole = Qt::UserRole;
 // Fits a 1024 x 600 screen with the window's frame.
 constexpr int kWidth = 920;
 constexpr int kHeight = 480;
+constexpr int kInset = 16;
 constexpr int kListWidth = 460;
 
 enum FileColumn
@@ -134,7 +135,12 @@ StickChooser::StickChooser(
     layout->addWidget(where);
     layout->addWidget(splitter, 1);
     layout->addWidget(buttons);
-    resize(kWidth, kHeight);
+    // Never wider or taller than the window it opens over: on a small screen
+    // the file list and the preview share what there is.
+    QSize size(kWidth, kHeight);
+    if (parent != nullptr)
+        size = size.boundedTo(parent->window()->size() - QSize(kInset, kInset));
+    resize(size);
 
     if (m_files->topLevelItemCount() > 0)
         m_files->setCurrentItem(m_files->topLevelItem(0));
