@@ -143,7 +143,7 @@ bool WindowCheck::check(QSize const& screenSize)
                     m_faults.size() == 1 ? QStringLiteral("a fault") : QStringLiteral("%1 faults").arg(m_faults.size()),
                     m_faults.join(QStringLiteral("\n  "))));
     }
-    m_steps.out() << "window check: the window and " << m_views << " views lie inside the " << size
+    m_steps.out() << "window check: " << m_views << " views of the window lie inside the " << size
                   << " screen with their buttons in sight; Escape in " << m_escapes
                   << " dialogs of the service menu sent no write\n";
     return true;
@@ -185,6 +185,7 @@ bool WindowCheck::cutByParents(QWidget* widget)
 
 bool WindowCheck::checkView(QWidget* view, QString const& name)
 {
+    ++m_views;
     DialogDriver::settle(0);
     if (view == m_steps.mainWindow()) {
         if (auto* window = qobject_cast<QMainWindow*>(view))
