@@ -66,11 +66,11 @@ HostEnvironment::HostEnvironment(InstrumentProfile const& profile, QObject* pare
     m_registry.registerModule("ISystem", &m_system);
 
     connect(&m_system, &SystemService::handlingFailed, this, [this](QStringList const& files) {
-        reportFileFailure(QStringLiteral("cannot copy %1 to the stick folder %2")
+        reportFileFailure(tr("cannot copy %1 to the stick folder %2")
                               .arg(files.join(QStringLiteral(", ")), m_system.stickDirectory()));
     });
     connect(&m_lon, &LonSimulator::memoryNotSaved, this,
-        [this](QString const& message) { reportFileFailure(QStringLiteral("a write was refused: %1").arg(message)); });
+        [this](QString const& message) { reportFileFailure(tr("a write was refused: %1").arg(message)); });
     // A load from the stick changes the instrument: its session opens first.
     m_stick.setBeforeHandOver([this](QString* error) { return m_session.begin(error); });
     // A session's record says which faults the instrument ran with.
@@ -164,14 +164,14 @@ bool HostEnvironment::checkOutputs(Settings const& given, QList<RunFile> const& 
         QString path;
         QString what;
     };
-    QList<Kept> kept{{memory, QStringLiteral("node memory")},
-        {memory + QStringLiteral(".lock"), QStringLiteral("lock of the node memory")},
-        {resolvedPath(settings.instrumentFile + QStringLiteral(".lock")), QStringLiteral("lock of the node memory")},
-        {resolvedPath(settings.configFile), QStringLiteral("configuration store")},
-        {resolvedPath(settings.logFile), QStringLiteral("service log")}};
+    QList<Kept> kept{{memory, tr("node memory")},
+        {memory + QStringLiteral(".lock"), tr("lock of the node memory")},
+        {resolvedPath(settings.instrumentFile + QStringLiteral(".lock")), tr("lock of the node memory")},
+        {resolvedPath(settings.configFile), tr("configuration store")},
+        {resolvedPath(settings.logFile), tr("service log")}};
     for (RunFile const& load : loads) {
         QString const file = load.onStick ? StickModule::pathOf(settings.stickDirectory, load.path) : load.path;
-        kept.append({resolvedPath(file), QStringLiteral("file imported by %1").arg(load.option)});
+        kept.append({resolvedPath(file), tr("file imported by %1").arg(load.option)});
     }
     // Journals are named after the node memory as given and sit beside it;
     // an earlier run may have named it without the link.
@@ -192,11 +192,11 @@ bool HostEnvironment::checkOutputs(Settings const& given, QList<RunFile> const& 
             if (what.isEmpty() && targetInfo.absolutePath() == stem.absolutePath()
                 && targetInfo.fileName().startsWith(stem.fileName() + QStringLiteral("-session-"))
                 && targetInfo.fileName().endsWith(QLatin1String(".jsonl")))
-                what = QStringLiteral("session journal");
+                what = tr("session journal");
         }
         if (!what.isEmpty())
             return fail(
-                QStringLiteral("%1 %2 leads to the %3 %4 of this run, which it would overwrite; nothing was run")
+                tr("%1 %2 leads to the %3 %4 of this run, which it would overwrite; nothing was run")
                     .arg(output.option, output.path, what, target));
     }
     return true;
@@ -208,9 +208,9 @@ bool HostEnvironment::setUp(Settings const& settings)
 
     if (!ensureFolderOf(m_settings.configFile) || !ensureFolderOf(m_settings.logFile))
         return fail(
-            QStringLiteral("cannot create the folder of %1 or %2").arg(m_settings.configFile, m_settings.logFile));
+            tr("cannot create the folder of %1 or %2").arg(m_settings.configFile, m_settings.logFile));
     if (!ensureFolderOf(m_settings.instrumentFile))
-        return fail(QStringLiteral("cannot create the folder of %1").arg(m_settings.instrumentFile));
+        return fail(tr("cannot create the folder of %1").arg(m_settings.instrumentFile));
     if (!checkOutputFile(m_settings.configFile, "configuration store")
         || !checkOutputFile(m_settings.logFile, "service log")
         || !checkOutputFile(m_settings.instrumentFile, "node memory"))
@@ -226,7 +226,7 @@ bool HostEnvironment::setUp(Settings const& settings)
     // Queued: a journal line of a write fails while the simulator is mid-send.
     connect(
         &m_session, &CalibrationSession::journalFailed, this,
-        [this](QString const& message) { refuseWrites(message, QStringLiteral("the session journal can be written")); },
+        [this](QString const& message) { refuseWrites(message, tr("the session journal can be written")); },
         Qt::QueuedConnection);
     if (!m_settings.user.isEmpty())
         m_session.setUser(m_settings.user);
@@ -239,14 +239,14 @@ bool HostEnvironment::setUp(Settings const& settings)
         return fail(outputError);
     QFileInfo const stick(m_settings.stickDirectory);
     if ((stick.exists() && !stick.isDir()) || !QDir().mkpath(stick.absoluteFilePath()))
-        return fail(QStringLiteral("cannot create the stick folder %1").arg(stick.absoluteFilePath()));
+        return fail(tr("cannot create the stick folder %1").arg(stick.absoluteFilePath()));
     m_system.setStickDirectory(stick.absoluteFilePath());
     m_stick.setDirectory(stick.absoluteFilePath());
 
     if (!m_settings.faults.isEmpty()) {
         QString error;
         if (!LonSimulator::Faults::parse(m_settings.faults, &m_faults, &error))
-            return fail(QStringLiteral("--faults: %1").arg(error));
+            return fail(tr("--faults: %1").arg(error));
     }
     // Before the answers start: their random faults follow the seed.
     applyFaults();
@@ -274,13 +274,13 @@ bool HostEnvironment::startModule(MenuStrip* menu)
     m_report.clear();
     m_loader.reset(new PluginLoader(m_settings.pluginFile));
     if (!m_loader->load())
-        return fail(QStringLiteral("cannot load the plug-in: %1").arg(m_loader->errorString()));
+        return fail(tr("cannot load the plug-in: %1").arg(m_loader->errorString()));
     m_module.reset(m_loader->instantiate());
     if (!m_module)
-        return fail(QStringLiteral("module_instantiate of %1 returned no module").arg(m_loader->path()));
+        return fail(tr("module_instantiate of %1 returned no module").arg(m_loader->path()));
     m_calibration = dynamic_cast<ILonCalibration*>(m_module.data());
     if (m_calibration == nullptr)
-        return fail(QStringLiteral("%1 is not the LON calibration module").arg(m_loader->path()));
+        return fail(tr("%1 is not the LON calibration module").arg(m_loader->path()));
 
     m_report << QStringLiteral("plug-in     %1").arg(m_loader->path());
     // The plug-in names itself: its name is text, never a format.
@@ -295,7 +295,7 @@ bool HostEnvironment::startModule(MenuStrip* menu)
     m_report << QStringLiteral("prints      %1").arg(m_printOutput.directory());
 
     if (!m_module->isConfigurationSuitable())
-        return fail(QStringLiteral("the module does not suit instrument '%1' (hardware %2, network type %3)")
+        return fail(tr("the module does not suit instrument '%1' (hardware %2, network type %3)")
                         .arg(m_profile.name, QString::number(HWConfiguration::getHardware()),
                             QString::number(NVData::m_NetworkType)));
     m_report << QStringLiteral("suitable    yes");
@@ -303,7 +303,7 @@ bool HostEnvironment::startModule(MenuStrip* menu)
     if (!m_module->initialize(&m_registry)) {
         ModuleError const* error = m_module->getErrorStructure();
         return fail(
-            QStringLiteral("the module failed to initialize%1")
+            tr("the module failed to initialize%1")
                 .arg(error != nullptr && !error->text.isEmpty() ? QStringLiteral(": ") + error->text : QString()));
     }
     m_started = true;
@@ -326,7 +326,7 @@ bool HostEnvironment::startModule(MenuStrip* menu)
     if (m_menu != nullptr) {
         MenuResult const result = m_calibration->createMenu(kMenuPath, UserModeService, m_menu, false);
         if (result.first != 1)
-            return fail(QStringLiteral("the module built no \"/lon\" menu page"));
+            return fail(tr("the module built no \"/lon\" menu page"));
         m_calibration->enterMenu(kMenuPath, UserModeService, m_menu);
         m_report << QStringLiteral("menu        /lon with %1 segments").arg(m_menu->positions().size());
     }
@@ -349,11 +349,11 @@ bool HostEnvironment::storeSerialNumber(QString const& serial)
 {
     ConfigStore* config = getConfig();
     if (config == nullptr)
-        return fail(QStringLiteral("there is no configuration store for the serial number"));
+        return fail(tr("there is no configuration store for the serial number"));
     config->writeString(kSerialNumberKey, serial);
     config->save();
     if (config->lastSaveFailed())
-        return fail(QStringLiteral("cannot store the serial number: %1").arg(config->lastError()));
+        return fail(tr("cannot store the serial number: %1").arg(config->lastError()));
     return true;
 }
 
@@ -361,7 +361,7 @@ bool HostEnvironment::checkOutputFile(QString const& file, char const* what)
 {
     QFileInfo const info(file);
     if (info.exists() && !info.isFile())
-        return fail(QStringLiteral("the %1 %2 is not a regular file").arg(QLatin1String(what), file));
+        return fail(tr("the %1 %2 is not a regular file").arg(tr(what), file));
     return true;
 }
 
@@ -376,17 +376,17 @@ bool HostEnvironment::lockInstrument(QString const& file, QScopedPointer<QLockFi
     qint64 pid = 0;
     QString host;
     QString application;
-    QString holder = QStringLiteral("another process");
+    QString holder = tr("another process");
     if ((*lock)->error() == QLockFile::LockFailedError && (*lock)->getLockInfo(&pid, &host, &application))
         holder
-            = QStringLiteral("%1 (process %2 on %3)")
-                  .arg(application.isEmpty() ? QStringLiteral("a program") : application, QString::number(pid), host);
+            = tr("%1 (process %2 on %3)")
+                  .arg(application.isEmpty() ? tr("a program") : application, QString::number(pid), host);
     else if ((*lock)->error() != QLockFile::LockFailedError)
         holder = QString();
     lock->reset();
     if (holder.isEmpty())
-        return fail(QStringLiteral("cannot lock instrument file %1: cannot write %2").arg(file, lockFile));
-    return fail(QStringLiteral("instrument file %1 is in use by %2").arg(file, holder));
+        return fail(tr("cannot lock instrument file %1: cannot write %2").arg(file, lockFile));
+    return fail(tr("instrument file %1 is in use by %2").arg(file, holder));
 }
 
 void HostEnvironment::reportFileFailure(QString const& message)
@@ -398,13 +398,13 @@ void HostEnvironment::reportFileFailure(QString const& message)
 // Without its audit trail the instrument takes no further change.
 void HostEnvironment::refuseWrites(QString const& message, QString const& until)
 {
-    QString const reason = QStringLiteral("the instrument takes no changes until %1").arg(until);
+    QString const reason = tr("the instrument takes no changes until %1").arg(until);
     m_writeRefusal = reason;
     applyFaults();
     // A set point or a measurement's start changes the instrument as much as a write.
     m_dcSource.setRefusal(reason);
     m_isoStart.setRefusal(reason);
-    reportFileFailure(QStringLiteral("%1; the instrument takes no changes until %2").arg(message, until));
+    reportFileFailure(tr("%1; the instrument takes no changes until %2").arg(message, until));
     emit faultsChanged();
 }
 
@@ -429,7 +429,7 @@ void HostEnvironment::setFaults(LonSimulator::Faults const& faults)
 
 void HostEnvironment::refuseLogWrites(QString const& message)
 {
-    refuseWrites(message, QStringLiteral("the log can be written"));
+    refuseWrites(message, tr("the log can be written"));
 }
 
 QString HostEnvironment::serialNumber() const
@@ -452,7 +452,7 @@ bool HostEnvironment::checkServiceLog()
 {
     QString error;
     if (!getLogger()->checkWritable(&error))
-        return fail(QStringLiteral("the service log cannot be written, so nothing is changed: %1").arg(error));
+        return fail(tr("the service log cannot be written, so nothing is changed: %1").arg(error));
     return true;
 }
 
@@ -489,12 +489,12 @@ bool HostEnvironment::prepareInstrument()
         // Anything but a node memory of this profile is refused and left as it is.
         QString error;
         if (!m_lon.loadMemory(file, m_profile.name, &error))
-            return fail(QStringLiteral("cannot use instrument file %1").arg(error));
+            return fail(tr("cannot use instrument file %1").arg(error));
         return true;
     }
     // A new instrument starts from the profile's memory.
     if (!ensureFolderOf(file))
-        return fail(QStringLiteral("cannot create the folder of %1").arg(file));
+        return fail(tr("cannot create the folder of %1").arg(file));
     return saveInstrument();
 }
 
@@ -581,18 +581,18 @@ bool HostEnvironment::switchProfile(QString const& profileName)
 {
     InstrumentProfile const* next = InstrumentProfile::find(profileName);
     if (next == nullptr)
-        return fail(QStringLiteral("there is no instrument profile '%1'").arg(profileName));
+        return fail(tr("there is no instrument profile '%1'").arg(profileName));
     if (next->name == m_profile.name)
         return true;
     if (!m_started)
-        return fail(QStringLiteral("the module is not running"));
+        return fail(tr("the module is not running"));
 
     // Everything that can refuse is asked while the running instrument still runs.
     QString const file = instrumentFileFor(next->name);
     if (resolvedPath(file) == resolvedPath(m_settings.instrumentFile))
-        return fail(QStringLiteral("%1 is the node memory of instrument '%2'").arg(file, m_profile.name));
+        return fail(tr("%1 is the node memory of instrument '%2'").arg(file, m_profile.name));
     if (!ensureFolderOf(file))
-        return fail(QStringLiteral("cannot create the folder of %1").arg(file));
+        return fail(tr("cannot create the folder of %1").arg(file));
     if (!checkOutputFile(file, "node memory"))
         return false;
     QScopedPointer<QLockFile> lock;
@@ -603,7 +603,7 @@ bool HostEnvironment::switchProfile(QString const& profileName)
         probe.applyProfile(*next);
         QString error;
         if (!probe.loadMemory(file, next->name, &error))
-            return fail(QStringLiteral("cannot use instrument file %1").arg(error));
+            return fail(tr("cannot use instrument file %1").arg(error));
     }
 
     MenuStrip* menu = m_menu;
@@ -641,7 +641,7 @@ bool HostEnvironment::switchProfile(QString const& profileName)
                          .arg(next->name, error, previous.name,
                              restarted ? QStringLiteral("runs again") : QStringLiteral("did not start again either")));
     emit instrumentChanged();
-    return fail(restarted ? QStringLiteral("instrument '%1' did not start: %2").arg(next->name, error)
-                          : QStringLiteral("instrument '%1' did not start: %2; '%3' did not start again: %4")
+    return fail(restarted ? tr("instrument '%1' did not start: %2").arg(next->name, error)
+                          : tr("instrument '%1' did not start: %2; '%3' did not start again: %4")
                                 .arg(next->name, error, previous.name, m_error));
 }

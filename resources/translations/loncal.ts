@@ -402,6 +402,161 @@
     </message>
 </context>
 <context>
+    <name>HostEnvironment</name>
+    <message>
+        <source>cannot copy %1 to the stick folder %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a write was refused: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>node memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>lock of the node memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>configuration store</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>service log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>file imported by %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>session journal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2 leads to the %3 %4 of this run, which it would overwrite; nothing was run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot create the folder of %1 or %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot create the folder of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the session journal can be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot create the stick folder %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--faults: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot load the plug-in: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>module_instantiate of %1 returned no module</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not the LON calibration module</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the module does not suit instrument &apos;%1&apos; (hardware %2, network type %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the module failed to initialize%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the module built no &quot;/lon&quot; menu page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>there is no configuration store for the serial number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot store the serial number: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the %1 %2 is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>another process</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (process %2 on %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot lock instrument file %1: cannot write %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>instrument file %1 is in use by %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the instrument takes no changes until %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1; the instrument takes no changes until %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the log can be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the service log cannot be written, so nothing is changed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot use instrument file %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>there is no instrument profile &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the module is not running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is the node memory of instrument &apos;%2&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>instrument &apos;%1&apos; did not start: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>instrument &apos;%1&apos; did not start: %2; &apos;%3&apos; did not start again: %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>JournalText</name>
     <message>
         <source>the node holds %1</source>

@@ -407,6 +407,161 @@
     </message>
 </context>
 <context>
+    <name>HostEnvironment</name>
+    <message>
+        <source>cannot copy %1 to the stick folder %2</source>
+        <translation>%1 kann nicht in den Stick-Ordner %2 kopiert werden</translation>
+    </message>
+    <message>
+        <source>a write was refused: %1</source>
+        <translation>ein Schreibvorgang wurde abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>node memory</source>
+        <translation>Knotenspeicher</translation>
+    </message>
+    <message>
+        <source>lock of the node memory</source>
+        <translation>Sperre des Knotenspeichers</translation>
+    </message>
+    <message>
+        <source>configuration store</source>
+        <translation>Konfigurationsspeicher</translation>
+    </message>
+    <message>
+        <source>service log</source>
+        <translation>Serviceprotokoll</translation>
+    </message>
+    <message>
+        <source>file imported by %1</source>
+        <translation>von %1 geladene Datei</translation>
+    </message>
+    <message>
+        <source>session journal</source>
+        <translation>Sitzungsjournal</translation>
+    </message>
+    <message>
+        <source>%1 %2 leads to the %3 %4 of this run, which it would overwrite; nothing was run</source>
+        <translation>%1 %2 führt zu %3 %4 dieses Laufs und würde es überschreiben; es wurde nichts ausgeführt</translation>
+    </message>
+    <message>
+        <source>cannot create the folder of %1 or %2</source>
+        <translation>der Ordner von %1 oder %2 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>cannot create the folder of %1</source>
+        <translation>der Ordner von %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>the session journal can be written</source>
+        <translation>das Sitzungsjournal geschrieben werden kann</translation>
+    </message>
+    <message>
+        <source>cannot create the stick folder %1</source>
+        <translation>der Stick-Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>--faults: %1</source>
+        <translation>--faults: %1</translation>
+    </message>
+    <message>
+        <source>cannot load the plug-in: %1</source>
+        <translation>das Plug-in kann nicht geladen werden: %1</translation>
+    </message>
+    <message>
+        <source>module_instantiate of %1 returned no module</source>
+        <translation>module_instantiate von %1 lieferte kein Modul</translation>
+    </message>
+    <message>
+        <source>%1 is not the LON calibration module</source>
+        <translation>%1 ist nicht das LON-Kalibriermodul</translation>
+    </message>
+    <message>
+        <source>the module does not suit instrument &apos;%1&apos; (hardware %2, network type %3)</source>
+        <translation>das Modul passt nicht zum Gerät &apos;%1&apos; (Hardware %2, Netzwerktyp %3)</translation>
+    </message>
+    <message>
+        <source>the module failed to initialize%1</source>
+        <translation>das Modul konnte nicht initialisiert werden%1</translation>
+    </message>
+    <message>
+        <source>the module built no &quot;/lon&quot; menu page</source>
+        <translation>das Modul hat keine Menüseite &quot;/lon&quot; angelegt</translation>
+    </message>
+    <message>
+        <source>there is no configuration store for the serial number</source>
+        <translation>es gibt keinen Konfigurationsspeicher für die Seriennummer</translation>
+    </message>
+    <message>
+        <source>cannot store the serial number: %1</source>
+        <translation>die Seriennummer kann nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>the %1 %2 is not a regular file</source>
+        <translation>%1 %2 ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>another process</source>
+        <translation>ein anderer Prozess</translation>
+    </message>
+    <message>
+        <source>%1 (process %2 on %3)</source>
+        <translation>%1 (Prozess %2 auf %3)</translation>
+    </message>
+    <message>
+        <source>a program</source>
+        <translation>ein Programm</translation>
+    </message>
+    <message>
+        <source>cannot lock instrument file %1: cannot write %2</source>
+        <translation>die Gerätedatei %1 kann nicht gesperrt werden: %2 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>instrument file %1 is in use by %2</source>
+        <translation>die Gerätedatei %1 wird von %2 benutzt</translation>
+    </message>
+    <message>
+        <source>the instrument takes no changes until %1</source>
+        <translation>das Gerät nimmt keine Änderungen an, bis %1</translation>
+    </message>
+    <message>
+        <source>%1; the instrument takes no changes until %2</source>
+        <translation>%1; das Gerät nimmt keine Änderungen an, bis %2</translation>
+    </message>
+    <message>
+        <source>the log can be written</source>
+        <translation>das Protokoll geschrieben werden kann</translation>
+    </message>
+    <message>
+        <source>the service log cannot be written, so nothing is changed: %1</source>
+        <translation>das Serviceprotokoll kann nicht geschrieben werden, daher wird nichts geändert: %1</translation>
+    </message>
+    <message>
+        <source>cannot use instrument file %1</source>
+        <translation>die Gerätedatei %1 kann nicht benutzt werden</translation>
+    </message>
+    <message>
+        <source>there is no instrument profile &apos;%1&apos;</source>
+        <translation>es gibt kein Geräteprofil &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>the module is not running</source>
+        <translation>das Modul läuft nicht</translation>
+    </message>
+    <message>
+        <source>%1 is the node memory of instrument &apos;%2&apos;</source>
+        <translation>%1 ist der Knotenspeicher des Geräts &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>instrument &apos;%1&apos; did not start: %2</source>
+        <translation>das Gerät &apos;%1&apos; ist nicht gestartet: %2</translation>
+    </message>
+    <message>
+        <source>instrument &apos;%1&apos; did not start: %2; &apos;%3&apos; did not start again: %4</source>
+        <translation>das Gerät &apos;%1&apos; ist nicht gestartet: %2; &apos;%3&apos; ist auch nicht wieder gestartet: %4</translation>
+    </message>
+</context>
+<context>
     <name>JournalText</name>
     <message>
         <source>the node holds %1</source>
