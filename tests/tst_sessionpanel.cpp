@@ -21,6 +21,13 @@
 namespace {
 
 QString const kKey = QStringLiteral("U-mains Offset");
+
+// A write's journal line as the panel words it: "U-mains Offset 3 → 7, taken".
+QString writeLine(int before, int after, QString const& outcome)
+{
+    return QStringLiteral("%1 %2 → %3, %4").arg(kKey, QString::number(before), QString::number(after), outcome);
+}
+
 constexpr int kParameter = LonCalibrationTypes::UMainsOffset;
 // The variable the PSU of the default instrument is written through.
 QString const kVariable = QStringLiteral("0x127a");
@@ -148,7 +155,7 @@ void tst_SessionPanel::aWriteReadsAsItsValueAndOutcome()
 {
     int const wanted = m_found + 4;
     write(wanted);
-    QString const line = QStringLiteral("%1 %2 → %3, taken").arg(kKey).arg(m_found).arg(wanted);
+    QString const line = writeLine(m_found, wanted, QStringLiteral("taken"));
     QVERIFY2(panel()->journalLines().contains(line), qPrintable(panel()->journalLines().join(QLatin1Char('\n'))));
 
     QTreeWidgetItem* item = journalLine(line);
@@ -162,10 +169,8 @@ void tst_SessionPanel::aWriteReadsAsItsValueAndOutcome()
 
     // The send of that write in the traffic view.
     TrafficPanel* traffic = m_window->trafficPanel();
-    QTRY_VERIFY(column(traffic->view()->model(), TrafficPanel::ColumnValues)
-                    .contains(QStringLiteral("%1 %2 → %3, taken").arg(kKey).arg(m_found).arg(wanted)));
-    int const row = column(traffic->view()->model(), TrafficPanel::ColumnValues)
-                        .indexOf(QStringLiteral("%1 %2 → %3, taken").arg(kKey).arg(m_found).arg(wanted));
+    QTRY_VERIFY(column(traffic->view()->model(), TrafficPanel::ColumnValues).contains(line));
+    int const row = column(traffic->view()->model(), TrafficPanel::ColumnValues).indexOf(line);
     QString const sent = traffic->view()->model()->index(row, TrafficPanel::ColumnTime).data().toString();
     SessionRecord const record = m_host->session().record();
     QDateTime before;
@@ -191,7 +196,7 @@ void tst_SessionPanel::aRefusedWriteReadsAsRefused()
     m_host->lon().setFaults(faults);
     int const wanted = m_found + 5;
     write(wanted);
-    QString const line = QStringLiteral("%1 %2 → %3, refused").arg(kKey).arg(m_found).arg(wanted);
+    QString const line = writeLine(m_found, wanted, QStringLiteral("refused"));
     QVERIFY2(panel()->journalLines().contains(line), qPrintable(panel()->journalLines().join(QLatin1Char('\n'))));
     QVERIFY(journalLine(line)->child(0)->text(0).contains(QStringLiteral("the node holds")));
     for (QString const& shown : panel()->journalLines())
@@ -217,7 +222,7 @@ void tst_SessionPanel::theFilterFindsAKeyInValuesAndJournal()
 
     filter->setText(QStringLiteral("u-MAINS off"));
     QCOMPARE(column(table->model(), 0), QStringList{kKey});
-    QString const line = QStringLiteral("%1 %2 → %3, taken").arg(kKey).arg(m_found).arg(m_found + 1);
+    QString const line = writeLine(m_found, m_found + 1, QStringLiteral("taken"));
     QStringList const lines = panel()->journalLines();
     QVERIFY2(lines.contains(line), qPrintable(lines.join(QLatin1Char('\n'))));
     for (QString const& shown : lines)

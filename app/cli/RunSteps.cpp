@@ -111,7 +111,7 @@ bool RunSteps::checkWrites()
     QStringList refused;
     for (LonSimulator::Record const& record : m_host->lon().records(LonSimulator::Record::Send)) {
         if (!record.flag)
-            refused << tr("0x%1 (node %2)").arg(record.nvId, 4, 16, QLatin1Char('0')).arg(record.nvId >> 8);
+            refused << NodeReadBack::variableText(record.nvId);
     }
     refused.removeDuplicates();
     if (refused.isEmpty())

@@ -67,7 +67,7 @@ ScreenshotActions::ScreenshotActions(RunSteps& steps, DialogActions& dialogs, Pr
 
 QString ScreenshotActions::dialogPictureName(int number, QString const& button)
 {
-    return QStringLiteral("%1-%2").arg(number).arg(fileNamePart(button));
+    return QStringLiteral("%1-%2").arg(QString::number(number), fileNamePart(button));
 }
 
 bool ScreenshotActions::screenshots(QString const& directory)

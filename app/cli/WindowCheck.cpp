@@ -22,11 +22,17 @@
 #include "app/cli/ScreenshotActions.h"
 #include "app/modules/DialogDriver.h"
 #include "app/modules/StickLoad.h"
+#include "app/session/NodeReadBack.h"
 #include "host/DialogWindow.h"
 #include "host/MenuSegment.h"
 #include "host/MenuStrip.h"
 
 namespace {
+
+QString sizeText(QSize const& size)
+{
+    return QStringLiteral("%1x%2").arg(QString::number(size.width()), QString::number(size.height()));
+}
 
 QString rectText(QRect const& rect)
 {
@@ -133,8 +139,7 @@ bool WindowCheck::check(QSize const& screenSize)
     // A tour that could not go on is a fault too, told after what it found.
     if (!toured)
         m_faults << QStringLiteral("the tour stopped: %1").arg(m_steps.error());
-    QString const size
-        = QStringLiteral("%1x%2").arg(QString::number(m_screen.width()), QString::number(m_screen.height()));
+    QString const size = sizeText(m_screen.size());
     if (!m_faults.isEmpty()) {
         m_faults.removeDuplicates();
         return m_steps.fail(
@@ -157,7 +162,7 @@ void WindowCheck::fault(QString const& text)
 QString WindowCheck::where(QWidget* widget) const
 {
     return QStringLiteral("at %1 on the %2 screen at %3")
-        .arg(rectText(globalRect(widget)), QStringLiteral("%1x%2").arg(m_screen.width()).arg(m_screen.height()),
+        .arg(rectText(globalRect(widget)), sizeText(m_screen.size()),
             rectText(m_screen));
 }
 
@@ -315,9 +320,7 @@ bool WindowCheck::checkEscape(DialogWindow* dialog, QString const& button)
     QMetaObject::Connection const watch = QObject::connect(
         &host.lon(), &LonSimulator::recorded, m_steps.mainWindow(), [&sent](LonSimulator::Record const& record) {
             if (record.kind == LonSimulator::Record::Send)
-                sent << QStringLiteral("0x%1 (node %2)")
-                            .arg(QString::number(record.nvId, 16).rightJustified(4, QLatin1Char('0')),
-                                QString::number(record.nvId >> 8));
+                sent << NodeReadBack::variableText(record.nvId);
         });
     pressEscape(dialog);
     // A node dialog writes a while after a change; wait past that.

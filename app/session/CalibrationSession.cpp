@@ -193,7 +193,8 @@ QJsonObject CalibrationSession::valuesObject(QMap<int, QString> const& values)
 
 QString CalibrationSession::nvText(unsigned short nvId)
 {
-    return tr("node %1 NV 0x%2").arg(nvId >> 8).arg(nvId, 4, 16, QLatin1Char('0'));
+    return tr("node %1 NV 0x%2")
+        .arg(QString::number(nvId >> 8), QString::number(nvId, 16).rightJustified(4, QLatin1Char('0')));
 }
 
 bool CalibrationSession::createJournalFile(QString* error)

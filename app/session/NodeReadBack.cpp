@@ -41,13 +41,19 @@ NodeReadBack::Result NodeReadBack::run(LonSimulator& lon, InstrumentProfile cons
     return result;
 }
 
+QString NodeReadBack::variableText(unsigned short nvId)
+{
+    return tr("0x%1 (node %2)")
+        .arg(QString::number(nvId, 16).rightJustified(4, QLatin1Char('0')), QString::number(nvId >> 8));
+}
+
 QStringList NodeReadBack::missedPolls(LonSimulator& lon, QList<unsigned short>* ids)
 {
     QList<LonSimulator::PollOutcome> const missed = lon.missedPolls();
     lon.clearPollOutcomes();
     QStringList rows;
     for (LonSimulator::PollOutcome const& outcome : missed) {
-        QString const id = tr("0x%1 (node %2)").arg(outcome.nvId, 4, 16, QLatin1Char('0')).arg(outcome.nvId >> 8);
+        QString const id = variableText(outcome.nvId);
         if (outcome.kind == LonSimulator::PollOutcome::Short)
             rows << tr("%1 answered %2 of %3 bytes")
                         .arg(id, QString::number(outcome.bytes), QString::number(outcome.expected));

@@ -37,6 +37,8 @@ public:
     // The polls that were not answered in full since the last call, one row
     // per variable; the simulator's list of them is cleared.
     static QStringList missedPolls(LonSimulator& lon, QList<unsigned short>* ids = nullptr);
+    // A network variable as the run's messages name it: "0x127a (node 18)".
+    static QString variableText(unsigned short nvId);
 
     // A variable lost every time in eight rounds is not there to be read.
     static constexpr int DefaultRounds = 8;

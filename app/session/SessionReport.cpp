@@ -474,7 +474,7 @@ void paintFooter(QPainter& painter, Style const& style, SessionRecord const& ses
     QString const which = SessionReport::tr("Calibration session %1")
                               .arg(session.started.isValid() ? SessionRecord::shownTime(session.started) : QString());
     painter.drawText(QPointF(contentLeft(), dots(kFooterBaseline)), which.trimmed());
-    QString const number = SessionReport::tr("Page %1 of %2").arg(page).arg(pages);
+    QString const number = SessionReport::tr("Page %1 of %2").arg(QString::number(page), QString::number(pages));
     double const x = contentLeft() + contentWidth() - textWidth(style.body, painter.device(), number);
     painter.drawText(QPointF(x, dots(kFooterBaseline)), number);
 }

@@ -1033,10 +1033,6 @@ Prints: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>0x%1 (node %2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>the node did not take it: the write to %1 was refused</source>
         <translation type="unfinished"></translation>
     </message>

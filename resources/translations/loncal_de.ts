@@ -1042,10 +1042,6 @@ Drucke: %2</translation>
         <translation>der Ordner von %1 kann nicht angelegt werden</translation>
     </message>
     <message>
-        <source>0x%1 (node %2)</source>
-        <translation>0x%1 (Knoten %2)</translation>
-    </message>
-    <message>
         <source>the node did not take it: the write to %1 was refused</source>
         <translation>der Knoten hat nicht übernommen: der Schreibvorgang an %1 wurde abgelehnt</translation>
     </message>
