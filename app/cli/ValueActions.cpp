@@ -15,6 +15,7 @@
 #include "app/session/CalibrationDiff.h"
 #include "app/session/StickPreview.h"
 #include "data/LonCalibrationTypes.h"
+#include "records/CalibrationDocument.h"
 #include "host/LoggingCtrl.h"
 #include "host/LonStrings.h"
 #include "host/NVData.h"
@@ -193,7 +194,7 @@ bool ValueActions::checkTaken(
     // What the module loaded: a later value of a key replaces the earlier one.
     QMap<int, QString> wanted;
     QString error;
-    if (!CalibrationDiff::parse(text, path, &wanted, &error))
+    if (!CalibrationDocument::parse(text, path, &wanted, &error))
         return m_steps.fail(error);
     QMap<int, QString> const held = valuesNow();
 
@@ -359,7 +360,7 @@ QMap<int, QString> ValueActions::valuesNow()
 {
     QMap<int, QString> values;
     QString error;
-    CalibrationDiff::parse(m_steps.exportDocument(), QStringLiteral("the module's export"), &values, &error);
+    CalibrationDocument::parse(m_steps.exportDocument(), QStringLiteral("the module's export"), &values, &error);
     return values;
 }
 

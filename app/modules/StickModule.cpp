@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "app/modules/ModuleJournal.h"
-#include "app/modules/StickFileReader.h"
+#include "records/StickFileReader.h"
 #include "module/ILonCalibration.h"
 
 StickModule::StickModule(ModuleJournal* journal, QObject* parent)

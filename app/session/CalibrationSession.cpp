@@ -19,9 +19,9 @@
 
 #include "app/modules/ModuleJournal.h"
 #include "app/modules/StickLoad.h"
-#include "app/session/CalibrationDiff.h"
 #include "app/session/NodeReadBack.h"
 #include "data/LonCalibrationTypes.h"
+#include "records/CalibrationDocument.h"
 #include "host/AppendFile.h"
 #include "host/DialogWindow.h"
 #include "host/LoggingCtrl.h"
@@ -151,7 +151,7 @@ QMap<int, QString> CalibrationSession::parseExport(QString const& text)
     QMap<int, QString> values;
     QString error;
     if (!text.isEmpty())
-        CalibrationDiff::parse(text, QStringLiteral("the module's export"), &values, &error);
+        CalibrationDocument::parse(text, QStringLiteral("the module's export"), &values, &error);
     return values;
 }
 

@@ -4,9 +4,10 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 
-#include "app/modules/StickFileReader.h"
+#include "records/StickFileReader.h"
 #include "app/session/CalibrationDiff.h"
 #include "data/LonCalibrationTypes.h"
+#include "records/CalibrationDocument.h"
 
 using namespace LonCalibrationTypes;
 
@@ -68,14 +69,14 @@ StickPreview StickPreview::ofText(QString const& text, QMap<int, QString> const&
     };
     QMap<int, QString> values;
     QString cause;
-    switch (CalibrationDiff::walk(text, &values, &cause, visit)) {
-    case CalibrationDiff::Reading::Read:
+    switch (CalibrationDocument::walk(text, &values, &cause, visit)) {
+    case CalibrationDocument::Reading::Read:
         break;
-    case CalibrationDiff::Reading::Empty:
+    case CalibrationDocument::Reading::Empty:
         preview.m_verdict = Verdict::ShowsNothing;
         preview.m_reason = tr("the file is empty");
         return preview;
-    case CalibrationDiff::Reading::NotWellFormed: {
+    case CalibrationDocument::Reading::NotWellFormed: {
         preview.m_verdict = Verdict::ShowsNothing;
         int line = 0;
         preview.m_reason = endsEarly(text, &line)
@@ -83,7 +84,7 @@ StickPreview StickPreview::ofText(QString const& text, QMap<int, QString> const&
             : cause;
         return preview;
     }
-    case CalibrationDiff::Reading::Invalid:
+    case CalibrationDocument::Reading::Invalid:
         preview.m_verdict = Verdict::Invalid;
         preview.m_reason = cause;
         return preview;

@@ -3,6 +3,21 @@
 <TS version="2.1">
 <context>
     <name>CalibrationDiff</name>
+    <message numerus="yes">
+        <source>the same values (%n)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n values differ</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationDocument</name>
     <message>
         <source>text</source>
         <translation type="unfinished"></translation>
@@ -58,18 +73,6 @@
     <message>
         <source>%1 is not a whole number of 32 bits (line %2)</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message numerus="yes">
-        <source>the same values (%n)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 of %n values differ</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
     </message>
 </context>
 <context>

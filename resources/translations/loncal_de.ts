@@ -3,6 +3,23 @@
 <TS version="2.1" language="de_DE">
 <context>
     <name>CalibrationDiff</name>
+    <message numerus="yes">
+        <source>the same values (%n)</source>
+        <translation>
+            <numerusform>derselbe Wert (%n)</numerusform>
+            <numerusform>dieselben Werte (%n)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n values differ</source>
+        <translation>
+            <numerusform>abweichend: %1 von %n Wert</numerusform>
+            <numerusform>abweichend: %1 von %n Werten</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationDocument</name>
     <message>
         <source>text</source>
         <translation>Text</translation>
@@ -58,20 +75,6 @@
     <message>
         <source>%1 is not a whole number of 32 bits (line %2)</source>
         <translation>%1 ist keine ganze Zahl mit 32 Bit (Zeile %2)</translation>
-    </message>
-    <message numerus="yes">
-        <source>the same values (%n)</source>
-        <translation>
-            <numerusform>derselbe Wert (%n)</numerusform>
-            <numerusform>dieselben Werte (%n)</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 of %n values differ</source>
-        <translation>
-            <numerusform>abweichend: %1 von %n Wert</numerusform>
-            <numerusform>abweichend: %1 von %n Werten</numerusform>
-        </translation>
     </message>
 </context>
 <context>

@@ -1,4 +1,4 @@
-#include "app/modules/StickFileReader.h"
+#include "records/StickFileReader.h"
 
 #include <QByteArray>
 #include <QFile>
