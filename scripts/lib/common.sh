@@ -5,9 +5,10 @@ REPO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # Debian packages the build and the tests need; qttranslations5-l10n holds
 # Qt's own texts (standard buttons, file dialogs) in the other languages; xvfb
-# and xdotool serve the window's check on virtual screens (scripts/check-window).
+# and xdotool serve the window's check on virtual screens (scripts/check-window);
+# the calibration history opens SQLite and PostgreSQL through Qt's drivers.
 REQUIRED_PACKAGES=(cmake ninja-build g++ make pkg-config qtbase5-dev libqt5svg5-dev qttools5-dev-tools qttools5-dev
-    libqwt-qt5-dev qttranslations5-l10n poppler-utils xvfb xdotool)
+    libqwt-qt5-dev qttranslations5-l10n poppler-utils xvfb xdotool libqt5sql5-sqlite libqt5sql5-psql)
 
 ensure_packages() {
     local missing=()
