@@ -5,6 +5,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include "support/HistoryTestDatabase.h"
 #include "history/HistoryStore.h"
@@ -88,6 +91,8 @@ private slots:
     void refusedByServer_data();
     void refusedByServer();
 
+    void concurrentFirstOpens_data() { engines(); }
+    void concurrentFirstOpens();
     void storedWholeOrNotAtAll_data() { engines(); }
     void storedWholeOrNotAtAll();
     void sameContentStoredOnce_data() { engines(); }
@@ -363,6 +368,51 @@ void TestHistoryStore::refusedByServer()
             && error.contains(cause),
         qPrintable(error));
     QVERIFY2(!error.contains(QStringLiteral("hidden-word")), qPrintable(error));
+}
+
+void TestHistoryStore::concurrentFirstOpens()
+{
+    HistoryTestDatabase database;
+    QVERIFY(fresh(&database));
+    RecordsLocation const location = database.location();
+    // Eight benches open the empty store at once, then each stores its own
+    // calibration of one new instrument and the same document.
+    constexpr int benches = 8;
+    std::atomic<int> opened{0};
+    std::atomic<int> stored{0};
+    std::atomic<int> alreadyStored{0};
+    QStringList errors;
+    QMutex errorLock;
+    std::vector<std::thread> threads;
+    for (int bench = 0; bench < benches; ++bench) {
+        threads.emplace_back([&, bench] {
+            HistoryStore store;
+            QString error;
+            auto note = [&] {
+                QMutexLocker locker(&errorLock);
+                errors << error;
+            };
+            if (!store.open(location, &error))
+                return note();
+            ++opened;
+            for (QString const& digest : {QStringLiteral("bench-%1").arg(bench), QStringLiteral("shared")}) {
+                HistoryStore::Added added;
+                if (!store.add(makeEntry(QStringLiteral("SN-1"), kFirst.addDays(bench), digest), &added, &error))
+                    return note();
+                ++(added == HistoryStore::Added::Stored ? stored : alreadyStored);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    QCOMPARE(opened.load(), benches);
+    QCOMPARE(stored.load(), benches + 1);
+    QCOMPARE(alreadyStored.load(), benches - 1);
+    QCOMPARE(rows(location, "schema_version"), 2);
+    QCOMPARE(rows(location, "instruments"), 1);
+    QCOMPARE(rows(location, "calibrations"), benches + 1);
+    QCOMPARE(rows(location, "calibration_values"), 4 * (benches + 1));
 }
 
 void TestHistoryStore::storedWholeOrNotAtAll()
