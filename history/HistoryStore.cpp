@@ -453,16 +453,18 @@ bool HistoryStore::add(CalibrationEntry const& entry, Added* added, QString* err
 
 namespace {
 
-// The instruments with what the list shows; `where` narrows it to one.
-QString instrumentsQuery(QString const& where)
+// The instruments with what the list shows; `where` narrows it to one. A
+// store of schema version 1 keeps no intervals: every instrument has the default.
+QString instrumentsQuery(QString const& where, int version)
 {
     return QStringLiteral("SELECT i.serial, i.profile, i.hardware_version, "
                           "(SELECT c.started FROM calibrations c WHERE c.instrument_id = i.id "
                           "ORDER BY c.started_utc DESC, c.id DESC LIMIT 1), "
                           "(SELECT COUNT(*) FROM calibrations c WHERE c.instrument_id = i.id), %1 "
                           "FROM instruments i %2 ORDER BY i.serial")
-        .arg(QStringLiteral("(SELECT n.months FROM instrument_intervals n WHERE n.instrument_id = i.id "
-                            "ORDER BY n.id DESC LIMIT 1)"),
+        .arg(version >= 2 ? QStringLiteral("(SELECT n.months FROM instrument_intervals n WHERE n.instrument_id = i.id "
+                                           "ORDER BY n.id DESC LIMIT 1)")
+                          : QStringLiteral("NULL"),
             where);
 }
 
@@ -490,12 +492,7 @@ bool HistoryStore::instruments(QList<InstrumentRow>* rows, QString* error) const
         *error = tr("the calibration history is not open");
         return false;
     }
-    // Version 1 has no intervals: every instrument has the default.
-    QString sql = instrumentsQuery(QString());
-    if (d->version < 2)
-        sql.replace(QStringLiteral("(SELECT n.months FROM instrument_intervals n WHERE n.instrument_id = i.id "
-                                   "ORDER BY n.id DESC LIMIT 1)"),
-            QStringLiteral("NULL"));
+    QString const sql = instrumentsQuery(QString(), d->version);
     QSqlQuery query(d->db());
     query.setForwardOnly(true);
     if (!query.exec(sql)) {
@@ -513,11 +510,7 @@ bool HistoryStore::instrument(QString const& serial, InstrumentRow* row, QString
         *error = tr("the calibration history is not open");
         return false;
     }
-    QString sql = instrumentsQuery(QStringLiteral("WHERE i.serial = ?"));
-    if (d->version < 2)
-        sql.replace(QStringLiteral("(SELECT n.months FROM instrument_intervals n WHERE n.instrument_id = i.id "
-                                   "ORDER BY n.id DESC LIMIT 1)"),
-            QStringLiteral("NULL"));
+    QString const sql = instrumentsQuery(QStringLiteral("WHERE i.serial = ?"), d->version);
     QSqlQuery query(d->db());
     query.prepare(sql);
     query.addBindValue(serial);

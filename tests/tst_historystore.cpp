@@ -204,8 +204,12 @@ void TestHistoryStore::createAndMigrate()
         HistoryStore::Added added;
         QVERIFY2(store.add(makeEntry(QStringLiteral("SN-1"), kFirst, QStringLiteral("d1")), &added, &error),
             qPrintable(error));
-        // Version 1 keeps no intervals.
+        // Version 1 keeps no intervals: every instrument has the default.
         QVERIFY(!store.setInterval(QStringLiteral("SN-1"), 6, &error));
+        QList<HistoryStore::InstrumentRow> instruments;
+        QVERIFY2(store.instruments(&instruments, &error), qPrintable(error));
+        QCOMPARE(instruments.size(), 1);
+        QCOMPARE(instruments.at(0).intervalMonths, HistoryStore::DefaultIntervalMonths);
     }
     QCOMPARE(rows(database.location(), "schema_version"), 1);
 
