@@ -123,8 +123,8 @@ bool HistorySchema::currentVersion(QSqlDatabase& db, RecordsLocation::Engine eng
 {
     QSqlQuery query(db);
     QString const list = isPostgres(engine)
-        ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
-                         "AND table_type = 'BASE TABLE'")
+        // Every table, also those this role may not read.
+        ? QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()")
         : QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
     if (!exec(db, list, cause, &query))
@@ -164,6 +164,8 @@ bool HistorySchema::prepare(
     }
     if (current >= target) {
         *version = current;
+        if (isPostgres(engine))
+            regrantBenchRole(db, current);
         return true;
     }
     return migrate(db, engine, target, newest, version, cause);
@@ -244,6 +246,33 @@ bool HistorySchema::migrate(
         return rollBack();
     *version = target;
     return true;
+}
+
+void HistorySchema::regrantBenchRole(QSqlDatabase& db, int version)
+{
+    // Only the owner of the tables can grant, and only when a right is missing.
+    QStringList missing;
+    for (TableOfVersion const& table : kTables) {
+        if (table.version <= version)
+            missing << QStringLiteral("NOT has_table_privilege(r.rolname, '%1', 'SELECT, INSERT')")
+                           .arg(QLatin1String(table.name));
+    }
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT 1 FROM pg_roles r, pg_tables t WHERE r.rolname = ? "
+                                 "AND t.schemaname = current_schema() AND t.tablename = 'schema_version' "
+                                 "AND pg_has_role(current_user, t.tableowner, 'USAGE') AND (%1)")
+                      .arg(missing.join(QStringLiteral(" OR "))));
+    query.addBindValue(QString::fromLatin1(HistoryStore::BenchRole));
+    if (!query.exec() || !query.next())
+        return;
+    query.finish();
+    QString cause;
+    if (!exec(db, QStringLiteral("BEGIN"), &cause))
+        return;
+    if (grantBenchRole(db, version, &cause))
+        exec(db, QStringLiteral("COMMIT"), &cause);
+    else
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
 }
 
 bool HistorySchema::grantBenchRole(QSqlDatabase& db, int version, QString* cause)

@@ -31,4 +31,6 @@ private:
     static bool migrate(
         QSqlDatabase& db, RecordsLocation::Engine engine, int target, int newest, int* version, QString* cause);
     static bool grantBenchRole(QSqlDatabase& db, int version, QString* cause);
+    // A bench role made after the schema gets its rights when the owner opens the store.
+    static void regrantBenchRole(QSqlDatabase& db, int version);
 };

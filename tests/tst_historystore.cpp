@@ -661,6 +661,17 @@ void TestHistoryStore::benchRoleInsertsAndReadsOnly()
         QVERIFY2(admin.add(makeEntry(QStringLiteral("SN-1"), kFirst, QStringLiteral("a")), &added, &error),
             qPrintable(error));
     }
+    // As if the role had been made after the schema: its owner's next open grants the rights.
+    QVERIFY2(HistoryTestDatabase::exec(database.location(),
+                 QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1; "
+                                "REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %1")
+                     .arg(QLatin1String(HistoryStore::BenchRole)),
+                 &error),
+        qPrintable(error));
+    {
+        HistoryStore admin;
+        QVERIFY2(admin.open(database.location(), &error), qPrintable(error));
+    }
     RecordsLocation const bench = database.locationAs(QLatin1String(HistoryStore::BenchRole), QStringLiteral("bench"));
     HistoryStore store;
     QVERIFY2(store.open(bench, &error), qPrintable(error));
