@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "app/modules/DialogDriver.h"
+#include "history/JournalIngest.h"
 #include "host/AtomicFile.h"
 #include "host/ConfigStore.h"
 #include "host/HWConfiguration.h"
@@ -18,7 +19,6 @@
 #include "host/MenuStrip.h"
 #include "host/NVData.h"
 #include "host/Parameters.h"
-#include "history/JournalIngest.h"
 #include "module/ILonCalibration.h"
 
 namespace {

@@ -38,6 +38,14 @@ public:
         DriftLimits::Level level = DriftLimits::Level::Within;
     };
 
+    SessionDrift() = default;
+    SessionDrift(Outcome outcome, QList<Step> steps, QDateTime const& lastCalibration, QString const& error = QString())
+        : m_outcome(outcome)
+        , m_steps(std::move(steps))
+        , m_lastCalibration(lastCalibration)
+        , m_error(error)
+    { }
+
     // The session's values left (its values now while it is open) against the
     // instrument's latest calibration before the session started.
     static SessionDrift of(SessionRecord const& session, HistoryStore const& store, DriftLimits const& limits);

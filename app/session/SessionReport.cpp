@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "app/session/CalibrationDiff.h"
+#include "data/LonCalibrationTypes.h"
 #include "host/AtomicFile.h"
 
 namespace {
@@ -490,7 +491,8 @@ void layOutDrift(Sheet& sheet, Style const& style, SessionDrift const& drift)
         QString const sign = step.step > 0 ? QStringLiteral("+") : QString();
         place(sheet,
             row(style,
-                {plainCell(style, keyColumn, step.key.isEmpty() ? SessionReport::tr("(empty key)") : step.key),
+                {plainCell(style, keyColumn,
+                     SessionRecord::keyLabel(LonCalibrationTypes::calibrationParameterForKey(step.key))),
                     plainCell(style, dateColumn, SessionRecord::shownTime(step.lastCalibration)),
                     plainCell(style, lastColumn, QString::number(step.last)),
                     plainCell(style, nowColumn, QString::number(step.now)),

@@ -60,7 +60,8 @@ enum Z
 QStringList catalogueKeys()
 {
     QStringList keys;
-    for (int parameter = LonCalibrationTypes::CalParamNone + 1; parameter <= LonCalibrationTypes::SlimRotorVlf; ++parameter) {
+    for (int parameter = LonCalibrationTypes::CalParamNone + 1; parameter <= LonCalibrationTypes::SlimRotorVlf;
+         ++parameter) {
         QString const key = LonCalibrationTypes::calibrationParameterKey(
             static_cast<LonCalibrationTypes::CalibrationParameters>(parameter));
         if (!keys.contains(key))
@@ -246,10 +247,9 @@ void HistoryPanel::refresh()
         QList<QTreeWidgetItem*> items;
         for (HistoryStore::InstrumentRow const& row : qAsConst(rows)) {
             QString const state = HistoryStore::dueState(row.due, today);
-            auto* item = new QTreeWidgetItem(
-                {row.serial, row.profile,
-                    row.lastCalibration.isValid() ? SessionRecord::shownTime(row.lastCalibration) : QStringLiteral("-"),
-                    row.due.isValid() ? row.due.toString(Qt::ISODate) : QStringLiteral("-"), state});
+            auto* item = new QTreeWidgetItem({row.serial, row.profile,
+                row.lastCalibration.isValid() ? SessionRecord::shownTime(row.lastCalibration) : QStringLiteral("-"),
+                row.due.isValid() ? row.due.toString(Qt::ISODate) : QStringLiteral("-"), state});
             if (!state.isEmpty()) {
                 bool const overdue = row.due < today;
                 QFont bold = item->font(StateColumn);
@@ -300,9 +300,11 @@ void HistoryPanel::showCalibrations()
         }
         QString const changed = shown.isEmpty()
             ? tr("none of %n", nullptr, row.values)
-            : tr("%1 of %n: %2", nullptr, row.values).arg(QString::number(shown.size()), shown.join(QStringLiteral(", ")));
-        auto* item = new QTreeWidgetItem({SessionRecord::shownTime(row.started), row.user.isEmpty() ? QStringLiteral("-") : row.user,
-            row.kind == CalibrationEntry::Kind::Session ? tr("session") : tr("document"), changed});
+            : tr("%1 of %n: %2", nullptr, row.values)
+                  .arg(QString::number(shown.size()), shown.join(QStringLiteral(", ")));
+        auto* item = new QTreeWidgetItem(
+            {SessionRecord::shownTime(row.started), row.user.isEmpty() ? QStringLiteral("-") : row.user,
+                row.kind == CalibrationEntry::Kind::Session ? tr("session") : tr("document"), changed});
         item->setData(DateColumn, Qt::UserRole, row.id);
         item->setToolTip(ChangedColumn, changed);
         item->setToolTip(DateColumn, row.source);
