@@ -189,6 +189,9 @@ int runHost(CommandLine const& line, bool headless)
         status = HeadlessRunner::Failure;
         error = host.errorString();
     }
+    out().flush();
+    for (QString const& notice : host.takeNotices())
+        QTextStream(stderr) << "loncal-workbench: " << notice << '\n';
     // Also after a failed run: what reached the nodes is in its session.
     if (!line.sessionReport().isEmpty()) {
         QString reportError;
