@@ -6,6 +6,7 @@
 #include "app/HostEnvironment.h"
 #include "app/cli/CommandLine.h"
 #include "app/session/SessionRecord.h"
+#include "data/LonCalibrationTypes.h"
 #include "history/DocumentIngest.h"
 #include "history/JournalIngest.h"
 #include "host/AtomicFile.h"
@@ -37,6 +38,11 @@ QString shownOrDash(QString const& text)
 QString valueText(std::optional<qint64> const& value)
 {
     return value ? QString::number(*value) : HistoryActions::tr("not read");
+}
+
+QString monthsText(int months)
+{
+    return months == 1 ? HistoryActions::tr("1 month") : HistoryActions::tr("%1 months").arg(months);
 }
 
 QString stepText(qint64 step)
@@ -176,8 +182,9 @@ void HistoryActions::setInterval(QString const& serial, int months)
     HistoryStore::InstrumentRow row;
     if (!m_store.setInterval(serial, months, &error) || !m_store.instrument(serial, &row, &error))
         return fail(error);
-    m_out << tr("%1 is calibrated every %2 months from now on; next due %3")
-                 .arg(serial, QString::number(row.intervalMonths), row.due.isValid() ? dateText(row.due) : tr("after its first calibration"))
+    m_out << tr("%1 is calibrated every %2 from now on; next due %3")
+                 .arg(serial, monthsText(row.intervalMonths),
+                     row.due.isValid() ? dateText(row.due) : tr("after its first calibration"))
           << '\n';
 }
 
@@ -197,7 +204,7 @@ void HistoryActions::listInstruments()
     for (HistoryStore::InstrumentRow const& row : qAsConst(instruments)) {
         rows.append({row.serial, shownOrDash(row.profile),
             row.lastCalibration.isValid() ? SessionRecord::shownTime(row.lastCalibration) : QStringLiteral("-"),
-            QString::number(row.calibrations), tr("%1 months").arg(row.intervalMonths),
+            QString::number(row.calibrations), monthsText(row.intervalMonths),
             row.due.isValid() ? dateText(row.due) : QStringLiteral("-"), HistoryStore::dueState(row.due, today)});
     }
     printTable(m_out, rows);
@@ -212,9 +219,9 @@ void HistoryActions::listCalibrations(QString const& serial)
         return fail(error);
 
     QString const state = HistoryStore::dueState(instrument.due, QDate::currentDate());
-    m_out << tr("%1: profile %2, hardware %3, %4 calibrations, every %5 months, due %6%7")
+    m_out << tr("%1: profile %2, hardware %3, calibrations %4, every %5, due %6%7")
                  .arg(serial, shownOrDash(instrument.profile), shownOrDash(instrument.hardwareVersion),
-                     QString::number(instrument.calibrations), QString::number(instrument.intervalMonths),
+                     QString::number(instrument.calibrations), monthsText(instrument.intervalMonths),
                      instrument.due.isValid() ? dateText(instrument.due) : QStringLiteral("-"),
                      state.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(state))
           << '\n';
@@ -261,6 +268,8 @@ void HistoryActions::listCalibrations(QString const& serial)
 
 void HistoryActions::showDrift(QString const& serial, QString const& key)
 {
+    if (LonCalibrationTypes::calibrationParameterForKey(key) == LonCalibrationTypes::CalParamNone)
+        return fail(tr("--drift: \"%1\" is not a key of the calibration document (e.g. \"U-mains Offset\")").arg(key));
     QList<HistoryStore::DriftPoint> points;
     QString error;
     if (!m_store.drift(serial, key, &points, &error))
