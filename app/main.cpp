@@ -140,6 +140,8 @@ int runHost(CommandLine const& line, bool headless)
     settings.outputDirectory = line.outputDirectory();
     settings.serialNumber = line.serialNumber();
     settings.user = line.user();
+    settings.records = line.records();
+    settings.limitsFile = line.limitsFile();
     auto const runFiles = [](QList<CommandLine::FileArgument> const& files) {
         QList<HostEnvironment::RunFile> runFiles;
         for (CommandLine::FileArgument const& file : files)
