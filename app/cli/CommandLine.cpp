@@ -79,7 +79,8 @@ constexpr OptionRow kOptions[] = {
         "Folder that plays the USB stick: calibration files to load, copies of PDF prints. Default: in the user's data "
         "folder."},
     {"output", "DIR", TargetOutput, "Folder every PDF print stays in. Default: in the user's data folder."},
-    {"serial", "SN", TargetSerial, "Store the instrument's serial number in the configuration store before the start."},
+    {"serial", "SN", TargetSerial, "Store the instrument's serial number in the configuration store before the start; for the history "
+        "commands, the instrument they are about."},
     {"user", "NAME", TargetUser, "Who is named in the calibration session's journal and report. Default: the login name."},
     {"session-report", "FILE.pdf", TargetSessionReport,
         "After the run, the PDF report of its calibration session: identity, user, times, values as found and as "
@@ -129,8 +130,8 @@ constexpr OptionRow kOptions[] = {
         "\"action\": N}} or INI groups [KEY] with warning=N and action=N. --drift, --history SN and the session "
         "report mark a step beyond a band. A file that cannot be read or is malformed: status 1."},
     {"ingest", "FILE.xml", TargetIngest,
-        "Store a calibration document an instrument exported as the calibration of --serial SN (needed) on --date "
-        "(default: the file's date), by --user (repeatable). The same document given again is not stored twice."},
+        "Store a calibration document an instrument exported (repeatable) as a calibration of --serial SN (needed) "
+        "on --date (default: the file's date) by --user. The same document given again is not stored twice."},
     {"ingest-journal", "FILE.jsonl", TargetIngestJournal,
         "Store the calibration session of an earlier session journal (repeatable); --serial SN names the instrument "
         "of a journal that has no serial number. The same journal given again is not stored twice."},
