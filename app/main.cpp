@@ -14,6 +14,7 @@
 #include "app/WorkbenchLanguage.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/HeadlessRunner.h"
+#include "app/cli/HistoryActions.h"
 #include "app/session/CalibrationDiff.h"
 #include "app/session/SessionReport.h"
 #include "app/window/WorkbenchWindow.h"
@@ -139,6 +140,8 @@ int runHost(CommandLine const& line, bool headless)
     settings.outputDirectory = line.outputDirectory();
     settings.serialNumber = line.serialNumber();
     settings.user = line.user();
+    settings.records = line.records();
+    settings.limitsFile = line.limitsFile();
     auto const runFiles = [](QList<CommandLine::FileArgument> const& files) {
         QList<HostEnvironment::RunFile> runFiles;
         for (CommandLine::FileArgument const& file : files)
@@ -265,6 +268,13 @@ int main(int argc, char** argv)
         QString error;
         int const status = CalibrationDiff::compare(line.diffFiles().at(0), line.diffFiles().at(1), out(), &error);
         return status == CalibrationDiff::Unreadable ? fail(error, status) : status;
+    }
+    if (line.hasHistoryCommands()) {
+        HistoryActions history(out());
+        int const status = history.run(line);
+        for (QString const& error : history.errors())
+            fail(error);
+        return status;
     }
     if (!line.needsHost()) {
         HeadlessRunner runner(nullptr, nullptr, nullptr, out());
