@@ -71,9 +71,10 @@ QStringList catalogueKeys()
     return keys;
 }
 
+// As the Session panel and the report name a key: the empty one by its number.
 QString keyShown(QString const& key)
 {
-    return key.isEmpty() ? HistoryPanel::tr("(empty key)") : key;
+    return SessionRecord::keyLabel(LonCalibrationTypes::calibrationParameterForKey(key));
 }
 
 QwtPlotCurve* makeCurve(QString const& title, QColor const& color, QwtSymbol::Style symbol, QwtPlot* plot)
