@@ -154,6 +154,15 @@ void tst_HistoryPanel::choosingAnInstrumentListsItsCalibrations()
     // The constant moved most often is the one plotted first.
     QCOMPARE(panel.chosenKey(), kGain);
     QCOMPARE(panel.keyChooser()->currentData().toString(), kGain);
+
+    // Another instrument keeps the constant shown when it holds it, else shows one it holds.
+    panel.chooseKey(kOffset);
+    panel.chooseInstrument(QStringLiteral("SN-200"));
+    QCOMPARE(panel.chosenKey(), kGain);
+    QCOMPARE(panel.leftCurve()->dataSize(), size_t(1));
+    panel.chooseInstrument(QStringLiteral("SN-100"));
+    QCOMPARE(panel.chosenKey(), kGain);
+    QCOMPARE(panel.leftCurve()->dataSize(), size_t(3));
 }
 
 void tst_HistoryPanel::plotsFoundAndLeftWithTheBands_data()

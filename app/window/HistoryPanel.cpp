@@ -337,19 +337,21 @@ void HistoryPanel::showCalibrations()
         clearPlot();
         return;
     }
+    // The constant shown before, if this instrument's history holds it; else
+    // the first one it holds.
     QString const wanted = m_key;
     m_key.clear();
     if (!wanted.isNull() && m_keys->findData(wanted) >= 0) {
         chooseKey(wanted);
-        return;
+        if (hasPoints())
+            return;
     }
-    // Nothing chosen yet: the first constant this instrument's history holds.
     for (int i = 0; i < m_keys->count(); ++i) {
         QVariant const key = m_keys->itemData(i);
-        if (!key.isValid())
+        if (!key.isValid() || key.toString() == wanted)
             continue;
         chooseKey(key.toString());
-        if (m_found->dataSize() > 0 || m_left->dataSize() > 0)
+        if (hasPoints())
             return;
     }
 }
@@ -363,6 +365,11 @@ void HistoryPanel::chooseKey(QString const& key)
         m_keys->setCurrentIndex(index);
     }
     showDrift();
+}
+
+bool HistoryPanel::hasPoints() const
+{
+    return m_found->dataSize() > 0 || m_left->dataSize() > 0;
 }
 
 void HistoryPanel::clearPlot()

@@ -71,6 +71,7 @@ private:
     void showCalibrations();
     void showDrift();
     void clearPlot();
+    bool hasPoints() const;
     void setStatus(QString const& text);
 
     HistoryStore const* m_store;
