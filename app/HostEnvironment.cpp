@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "app/modules/DialogDriver.h"
+#include "history/JournalIngest.h"
 #include "host/AtomicFile.h"
 #include "host/ConfigStore.h"
 #include "host/HWConfiguration.h"
@@ -79,6 +80,8 @@ HostEnvironment::HostEnvironment(InstrumentProfile const& profile, QObject* pare
         if (!faults.isEmpty())
             m_journal.record(QStringLiteral("simulator: faults %1").arg(faults));
     });
+    // The journal is complete when the session closes: its end line is on disk.
+    connect(&m_session, &CalibrationSession::closed, this, &HostEnvironment::storeSession);
 }
 
 HostEnvironment::~HostEnvironment()
@@ -218,6 +221,18 @@ bool HostEnvironment::setUp(Settings const& settings)
     // Two benches on one instrument would overwrite each other's writes.
     if (!lockInstrument(m_settings.instrumentFile, &m_lock))
         return false;
+    // A session that could not be stored is a failure; the store is asked
+    // before anything runs.
+    if (!m_settings.limitsFile.isEmpty()) {
+        QString error;
+        if (!DriftLimits::read(m_settings.limitsFile, &m_limits, &error))
+            return fail(error);
+    }
+    {
+        QString error;
+        if (!m_history.open(m_settings.records, &error))
+            return fail(error);
+    }
     m_instrumentFiles.insert(m_profile.name, m_settings.instrumentFile);
     ConfigStore::setFailureHandler([this](QString const& message) { reportFileFailure(message); });
     ConfigStore::setFilePath(m_settings.configFile);
@@ -343,6 +358,45 @@ void HostEnvironment::registerCallbacks()
     m_calibration->setDcCallback(&m_dcSource);
     m_calibration->connectIsoStartMethod(&m_isoStart, IsoStartReceiver::Method);
     m_calibration->setTestFacilityModeCallback(&m_testFacility);
+}
+
+void HostEnvironment::storeSession()
+{
+    SessionRecord const record = m_session.record();
+    QString const file = record.journalFile;
+    QString const serial = serialNumber().isEmpty() ? record.identity.serialNumber : serialNumber();
+    QString const store = m_settings.records.describe();
+    if (serial.isEmpty()) {
+        // Every simulated instrument starts without a serial number: the
+        // history cannot take its sessions, and the run says so without failing.
+        QString const message = tr("the session was not stored in the calibration history %1 (the instrument has no "
+                                   "serial number; give it with --serial); its journal %2 stays the record: store it "
+                                   "later with --ingest-journal %2 --serial SN")
+                                    .arg(store, file);
+        m_notices.append(message);
+        emit notice(message);
+        return;
+    }
+    QString cause = tr("the history is not open");
+    if (m_history.isOpen()) {
+        CalibrationEntry entry;
+        HistoryStore::Added added = HistoryStore::Added::Stored;
+        if (JournalIngest::read(file, serial, &entry, &cause) && m_history.add(entry, &added, &cause)) {
+            emit historyChanged();
+            return;
+        }
+    }
+    m_storeFailure = tr("the session was not stored in the calibration history %1 (%2); its journal %3 stays the "
+                        "record: store it later with --ingest-journal %3")
+                         .arg(store, cause, file);
+    reportFileFailure(m_storeFailure);
+}
+
+QStringList HostEnvironment::takeNotices()
+{
+    QStringList notices;
+    notices.swap(m_notices);
+    return notices;
 }
 
 bool HostEnvironment::storeSerialNumber(QString const& serial)
@@ -529,11 +583,18 @@ bool HostEnvironment::saveInstrument()
 
 bool HostEnvironment::stop()
 {
+    m_storeFailure.clear();
     stopModule();
     bool saved = true;
     if (m_lon.isAutoAnswer()) {
         m_lon.setAutoAnswer(false);
         saved = saveInstrument();
+    }
+    // A session the stop closed and could not store fails the run like the node memory.
+    if (!m_storeFailure.isEmpty()) {
+        m_error = saved ? m_storeFailure : m_error + QStringLiteral("; ") + m_storeFailure;
+        saved = false;
+        m_storeFailure.clear();
     }
     // The lock goes with this host: no later write may reach the file.
     m_lon.setMemoryFile(QString());

@@ -14,6 +14,7 @@
 #include "app/WorkbenchLanguage.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/HeadlessRunner.h"
+#include "app/cli/HistoryActions.h"
 #include "app/session/CalibrationDiff.h"
 #include "app/session/SessionReport.h"
 #include "app/window/WorkbenchWindow.h"
@@ -139,6 +140,8 @@ int runHost(CommandLine const& line, bool headless)
     settings.outputDirectory = line.outputDirectory();
     settings.serialNumber = line.serialNumber();
     settings.user = line.user();
+    settings.records = line.records();
+    settings.limitsFile = line.limitsFile();
     auto const runFiles = [](QList<CommandLine::FileArgument> const& files) {
         QList<HostEnvironment::RunFile> runFiles;
         for (CommandLine::FileArgument const& file : files)
@@ -189,6 +192,9 @@ int runHost(CommandLine const& line, bool headless)
         status = HeadlessRunner::Failure;
         error = host.errorString();
     }
+    out().flush();
+    for (QString const& notice : host.takeNotices())
+        QTextStream(stderr) << "loncal-workbench: " << notice << '\n';
     // Also after a failed run: what reached the nodes is in its session.
     if (!line.sessionReport().isEmpty()) {
         QString reportError;
@@ -196,7 +202,7 @@ int runHost(CommandLine const& line, bool headless)
             reportError = QCoreApplication::translate("Main",
                 "--session-report: no calibration session in this run; it opens with the first action that changes "
                 "the instrument");
-        else if (SessionReport::write(host.session().record(), line.sessionReport(), &reportError))
+        else if (SessionReport::write(host.session().record(), line.sessionReport(), &reportError, host.sessionDrift()))
             out() << QCoreApplication::translate("Main", "session report %1").arg(line.sessionReport()) << '\n';
         if (!reportError.isEmpty()) {
             error = status == HeadlessRunner::Success ? reportError : error + QStringLiteral("; ") + reportError;
@@ -262,6 +268,13 @@ int main(int argc, char** argv)
         QString error;
         int const status = CalibrationDiff::compare(line.diffFiles().at(0), line.diffFiles().at(1), out(), &error);
         return status == CalibrationDiff::Unreadable ? fail(error, status) : status;
+    }
+    if (line.hasHistoryCommands()) {
+        HistoryActions history(out());
+        int const status = history.run(line);
+        for (QString const& error : history.errors())
+            fail(error);
+        return status;
     }
     if (!line.needsHost()) {
         HeadlessRunner runner(nullptr, nullptr, nullptr, out());
