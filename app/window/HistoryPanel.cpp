@@ -197,7 +197,17 @@ HistoryPanel::~HistoryPanel() = default;
 void HistoryPanel::setCurrentSerial(QString const& serial)
 {
     m_current = serial;
+    markCurrent();
     chooseInstrument(serial);
+}
+
+void HistoryPanel::markCurrent()
+{
+    for (int i = 0; i < m_instruments->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_instruments->topLevelItem(i);
+        item->setToolTip(
+            SerialColumn, item->text(SerialColumn) == m_current ? tr("The instrument on the bench") : QString());
+    }
 }
 
 void HistoryPanel::chooseInstrument(QString const& serial)
@@ -236,12 +246,10 @@ void HistoryPanel::refresh()
 {
     QList<HistoryStore::InstrumentRow> rows;
     QString error;
-    if (m_store == nullptr || !m_store->isOpen()) {
-        rows.clear();
+    if (m_store == nullptr || !m_store->isOpen())
         error = tr("The calibration history is not open.");
-    } else if (!m_store->instruments(&rows, &error)) {
+    else if (!m_store->instruments(&rows, &error))
         rows.clear();
-    }
     QString const keep = m_serial.isEmpty() ? m_current : m_serial;
     {
         QSignalBlocker const quiet(m_instruments);
@@ -263,12 +271,11 @@ void HistoryPanel::refresh()
                     item->setFont(column, bold);
                 }
             }
-            if (row.serial == m_current)
-                item->setToolTip(SerialColumn, tr("The instrument on the bench"));
             items << item;
         }
         m_instruments->addTopLevelItems(items);
     }
+    markCurrent();
     m_serial.clear();
     if (!error.isEmpty())
         setStatus(error);

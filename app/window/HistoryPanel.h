@@ -71,6 +71,8 @@ private:
     void showCalibrations();
     void showDrift();
     void clearPlot();
+    // The bench's instrument is named so in the list.
+    void markCurrent();
     bool hasPoints() const;
     void setStatus(QString const& text);
 
