@@ -1,18 +1,80 @@
 #include "PlainHistoryInsert.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QUuid>
 #include <QVariant>
+
+namespace {
+
+// Value rows per statement: one calibration's values ten times over, far
+// below either engine's limit of bound values.
+constexpr int kValueRowsPerStatement = 540;
+
+// A time as the store keeps it: with its UTC offset, and in UTC text that sorts.
+QString isoTime(QDateTime const& time)
+{
+    int const offset = time.offsetFromUtc();
+    int const minutes = qAbs(offset) / 60;
+    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        + QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString utcTime(QDateTime const& time)
+{
+    return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+}
+
+// The columns hold no NULL text: an empty text stays empty.
+QVariant text(QString const& value)
+{
+    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
+}
+
+QVariant integer(std::optional<qint64> const& value)
+{
+    return value ? QVariant(*value) : QVariant(QVariant::LongLong);
+}
+
+// "(?,?,?),(?,?,?)..." for so many rows of so many columns.
+QString placeholders(int rows, int columns)
+{
+    QString row = QStringLiteral("(?");
+    for (int column = 1; column < columns; ++column)
+        row += QStringLiteral(",?");
+    row += QLatin1Char(')');
+    QStringList all;
+    for (int i = 0; i < rows; ++i)
+        all.append(row);
+    return all.join(QLatin1Char(','));
+}
+
+} // namespace
 
 struct PlainHistoryInsert::Private
 {
     QString connection;
     RecordsLocation location;
     QSqlDatabase db;
+    // Prepared statements by their text, kept for the next call.
+    QHash<QString, QSqlQuery> statements;
+
+    QSqlQuery& statement(QString const& sql, QString* error)
+    {
+        auto found = statements.find(sql);
+        if (found == statements.end()) {
+            QSqlQuery query(db);
+            if (!query.prepare(sql))
+                *error = query.lastError().text();
+            found = statements.insert(sql, query);
+        }
+        return found.value();
+    }
 };
 
 PlainHistoryInsert::PlainHistoryInsert() : d(new Private) {}
@@ -45,6 +107,12 @@ bool PlainHistoryInsert::open(RecordsLocation const& location, QString* error)
         *error = QStringLiteral("%1: %2").arg(location.describe(), d->db.lastError().text());
         return false;
     }
+    // The store's own connection settings; the journal mode is the file's.
+    QSqlQuery setting(d->db);
+    if (sqlite && !setting.exec(QStringLiteral("PRAGMA foreign_keys = ON"))) {
+        *error = setting.lastError().text();
+        return false;
+    }
     return true;
 }
 
@@ -52,6 +120,7 @@ void PlainHistoryInsert::close()
 {
     if (d->connection.isEmpty())
         return;
+    d->statements.clear();
     d->db.close();
     d->db = QSqlDatabase();
     QSqlDatabase::removeDatabase(d->connection);
@@ -60,9 +129,92 @@ void PlainHistoryInsert::close()
 
 bool PlainHistoryInsert::insert(QList<CalibrationEntry> const& entries, QString* error)
 {
-    Q_UNUSED(entries);
-    *error = QStringLiteral("not yet");
-    return false;
+    QSqlQuery control(d->db);
+    auto fail = [&](QSqlQuery const& query) {
+        *error = query.lastError().text();
+        QSqlQuery(d->db).exec(QStringLiteral("ROLLBACK"));
+        return false;
+    };
+    if (!control.exec(QStringLiteral("BEGIN")))
+        return fail(control);
+    QString const now = isoTime(QDateTime::currentDateTime());
+
+    // Each instrument once, then its calibrations, then every value.
+    QHash<QString, qint64> instruments;
+    for (CalibrationEntry const& entry : entries) {
+        if (instruments.contains(entry.instrument.serial))
+            continue;
+        QSqlQuery& query = d->statement(QStringLiteral("INSERT INTO instruments (serial, profile, hardware_version, "
+                                                       "first_seen) VALUES (?,?,?,?) RETURNING id"),
+            error);
+        query.addBindValue(text(entry.instrument.serial));
+        query.addBindValue(text(entry.instrument.profile));
+        query.addBindValue(text(entry.instrument.hardwareVersion));
+        query.addBindValue(now);
+        if (!query.exec() || !query.next())
+            return fail(query);
+        instruments.insert(entry.instrument.serial, query.value(0).toLongLong());
+        query.finish();
+    }
+
+    constexpr int calibrationColumns = 11;
+    QSqlQuery& calibrations = d->statement(
+        QStringLiteral("INSERT INTO calibrations (instrument_id, kind, started, started_utc, ended, ended_utc, "
+                       "user_name, source, reason, digest, stored_at) VALUES %1 RETURNING id, digest")
+            .arg(placeholders(entries.size(), calibrationColumns)),
+        error);
+    int at = 0;
+    for (CalibrationEntry const& entry : entries) {
+        QVariant const values[calibrationColumns] = {instruments.value(entry.instrument.serial),
+            entry.kind == CalibrationEntry::Kind::Document ? QStringLiteral("document") : QStringLiteral("session"),
+            isoTime(entry.started), utcTime(entry.started), isoTime(entry.ended), utcTime(entry.ended), text(entry.user),
+            text(entry.source), text(entry.reason), QString::fromLatin1(entry.digest), now};
+        for (QVariant const& value : values)
+            calibrations.bindValue(at++, value);
+    }
+    if (!calibrations.exec())
+        return fail(calibrations);
+    // The order of returned rows is the engine's; the digest tells them apart.
+    QHash<QByteArray, qint64> calibrationIds;
+    while (calibrations.next())
+        calibrationIds.insert(calibrations.value(1).toString().toLatin1(), calibrations.value(0).toLongLong());
+    calibrations.finish();
+
+    struct Row
+    {
+        qint64 calibration;
+        CalibrationEntry::Value const* value;
+    };
+    QList<Row> rows;
+    for (CalibrationEntry const& entry : entries) {
+        qint64 const id = calibrationIds.value(entry.digest);
+        for (CalibrationEntry::Value const& value : entry.values)
+            rows.append(Row{id, &value});
+    }
+    constexpr int valueColumns = 6;
+    for (int first = 0; first < rows.size(); first += kValueRowsPerStatement) {
+        int const count = qMin(kValueRowsPerStatement, int(rows.size()) - first);
+        QSqlQuery& query = d->statement(QStringLiteral("INSERT INTO calibration_values (calibration_id, key, "
+                                                       "found_value, left_value, found_not_read, left_not_read) "
+                                                       "VALUES %1")
+                                            .arg(placeholders(count, valueColumns)),
+            error);
+        for (int i = 0; i < count; ++i) {
+            Row const& row = rows.at(first + i);
+            int const base = i * valueColumns;
+            query.bindValue(base, row.calibration);
+            query.bindValue(base + 1, text(row.value->key));
+            query.bindValue(base + 2, integer(row.value->found));
+            query.bindValue(base + 3, integer(row.value->left));
+            query.bindValue(base + 4, row.value->foundNotRead);
+            query.bindValue(base + 5, row.value->leftNotRead);
+        }
+        if (!query.exec())
+            return fail(query);
+    }
+    if (!control.exec(QStringLiteral("COMMIT")))
+        return fail(control);
+    return true;
 }
 
 qint64 PlainHistoryInsert::rows(QString const& table, QString* error)

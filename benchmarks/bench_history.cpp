@@ -197,36 +197,44 @@ void addFigures(FigureTable* table, QString const& engine, int instruments, Inge
         ingest.baselineBytes / 1e6, QStringLiteral("MB"), 1, QStringLiteral("reported"), true);
 }
 
-// A fresh, empty database on the server for each store, created over the
-// maintenance database.
-bool freshDatabase(QString const& server, QString const& name, RecordsLocation* location, QString* error)
+// A key=value connection to the server's database `name`, as the server's
+// administrator.
+QString connectionTo(RecordsLocation const& server, QString const& name)
 {
-    RecordsLocation maintenance;
-    if (!RecordsLocation::parse(QStringLiteral("%1 dbname=postgres").arg(server), &maintenance, error))
-        return false;
+    QString text = QStringLiteral("host=%1 dbname=%2").arg(server.host(), name);
+    if (server.port() > 0)
+        text += QStringLiteral(" port=%1").arg(server.port());
+    if (!server.userName().isEmpty())
+        text += QStringLiteral(" user=%1").arg(server.userName());
+    return text;
+}
+
+// A fresh, empty database on the server, made over its maintenance database.
+bool freshDatabase(RecordsLocation const& server, QString const& name, RecordsLocation* location, QString* error)
+{
+    QString const connection = QStringLiteral("maintenance");
+    bool ok = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("maintenance"));
-        db.setHostName(maintenance.host());
-        if (maintenance.port() > 0)
-            db.setPort(maintenance.port());
-        db.setDatabaseName(maintenance.databaseName());
-        db.setUserName(maintenance.userName());
-        db.setPassword(maintenance.password());
-        bool ok = db.open();
-        QSqlQuery query(db);
-        ok = ok && query.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name))
-            && query.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-        if (!ok)
-            *error = QStringLiteral("%1: %2").arg(name, db.isOpen() ? query.lastError().text() : db.lastError().text());
-        db.close();
-        if (!ok) {
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("maintenance"));
-            return false;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        db.setHostName(server.host());
+        if (server.port() > 0)
+            db.setPort(server.port());
+        db.setDatabaseName(QStringLiteral("postgres"));
+        db.setUserName(server.userName());
+        db.setPassword(server.password());
+        if (!db.open()) {
+            *error = QStringLiteral("%1: %2").arg(server.describe(), db.lastError().text());
+        } else {
+            QSqlQuery query(db);
+            ok = query.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name))
+                && query.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+            if (!ok)
+                *error = QStringLiteral("%1: %2").arg(name, query.lastError().text());
         }
+        db.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("maintenance"));
-    return RecordsLocation::parse(QStringLiteral("%1 dbname=%2").arg(server, name), location, error);
+    QSqlDatabase::removeDatabase(connection);
+    return ok && RecordsLocation::parse(connectionTo(server, name), location, error);
 }
 
 } // namespace
@@ -242,8 +250,9 @@ int main(int argc, char** argv)
         QStringLiteral("Where the SQLite stores go (default: a new folder in the current one)."),
         QStringLiteral("dir"));
     QCommandLineOption const serverOption(QStringLiteral("postgresql"),
-        QStringLiteral("A PostgreSQL server as key=value options without dbname (host=... port=... user=...); "
-                       "without it only SQLite is measured."),
+        QStringLiteral("A PostgreSQL server's administrator connection as key=value text (host=... port=... "
+                       "dbname=... user=...); the stores are new databases on it. Without it only SQLite is "
+                       "measured."),
         QStringLiteral("options"));
     QCommandLineOption const instrumentsOption(QStringLiteral("instruments"),
         QStringLiteral("Instruments of the SQLite fleet (default %1).").arg(kFullFleet), QStringLiteral("n"),
@@ -301,11 +310,14 @@ int main(int argc, char** argv)
         table = FigureTable();
     }
 
-    QString const server = parser.value(serverOption);
-    if (!server.isEmpty()) {
+    QString const serverText = parser.value(serverOption);
+    if (!serverText.isEmpty()) {
+        RecordsLocation server;
         RecordsLocation moduleLocation;
         RecordsLocation baselineLocation;
-        if (!freshDatabase(server, QStringLiteral("fleet_module"), &moduleLocation, &error)
+        if (RecordsLocation::parse(serverText, &server, &error) && server.engine() != RecordsLocation::Engine::PostgreSQL)
+            error = QStringLiteral("%1 is not a PostgreSQL server").arg(serverText);
+        if (!error.isEmpty() || !freshDatabase(server, QStringLiteral("fleet_module"), &moduleLocation, &error)
             || !freshDatabase(server, QStringLiteral("fleet_plain"), &baselineLocation, &error)) {
             say(QStringLiteral("PostgreSQL: %1").arg(error));
             return 1;
