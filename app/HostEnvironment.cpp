@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "app/modules/DialogDriver.h"
+#include "history/JournalIngest.h"
 #include "host/AtomicFile.h"
 #include "host/ConfigStore.h"
 #include "host/HWConfiguration.h"
@@ -79,6 +80,8 @@ HostEnvironment::HostEnvironment(InstrumentProfile const& profile, QObject* pare
         if (!faults.isEmpty())
             m_journal.record(QStringLiteral("simulator: faults %1").arg(faults));
     });
+    // The journal is complete when the session closes: its end line is on disk.
+    connect(&m_session, &CalibrationSession::closed, this, &HostEnvironment::storeSession);
 }
 
 HostEnvironment::~HostEnvironment()
@@ -218,6 +221,18 @@ bool HostEnvironment::setUp(Settings const& settings)
     // Two benches on one instrument would overwrite each other's writes.
     if (!lockInstrument(m_settings.instrumentFile, &m_lock))
         return false;
+    // A session that could not be stored is a failure; the store is asked
+    // before anything runs.
+    if (!m_settings.limitsFile.isEmpty()) {
+        QString error;
+        if (!DriftLimits::read(m_settings.limitsFile, &m_limits, &error))
+            return fail(error);
+    }
+    {
+        QString error;
+        if (!m_history.open(m_settings.records, &error))
+            return fail(error);
+    }
     m_instrumentFiles.insert(m_profile.name, m_settings.instrumentFile);
     ConfigStore::setFailureHandler([this](QString const& message) { reportFileFailure(message); });
     ConfigStore::setFilePath(m_settings.configFile);
@@ -343,6 +358,32 @@ void HostEnvironment::registerCallbacks()
     m_calibration->setDcCallback(&m_dcSource);
     m_calibration->connectIsoStartMethod(&m_isoStart, IsoStartReceiver::Method);
     m_calibration->setTestFacilityModeCallback(&m_testFacility);
+}
+
+void HostEnvironment::storeSession()
+{
+    SessionRecord const record = m_session.record();
+    QString const file = record.journalFile;
+    QString const serial = serialNumber().isEmpty() ? record.identity.serialNumber : serialNumber();
+    QString cause;
+    if (serial.isEmpty()) {
+        cause = tr("the instrument has no serial number; give it with --serial");
+    } else if (!m_history.isOpen()) {
+        cause = tr("the history is not open");
+    } else {
+        CalibrationEntry entry;
+        HistoryStore::Added added = HistoryStore::Added::Stored;
+        if (JournalIngest::read(file, serial, &entry, &cause) && m_history.add(entry, &added, &cause)) {
+            emit historyChanged();
+            return;
+        }
+    }
+    QString const ingest = serial.isEmpty() ? QStringLiteral("--ingest-journal %1 --serial SN").arg(file)
+                                            : QStringLiteral("--ingest-journal %1").arg(file);
+    m_storeFailure = tr("the session was not stored in the calibration history %1 (%2); its journal %3 stays the "
+                        "record: store it later with %4")
+                         .arg(m_settings.records.describe(), cause, file, ingest);
+    reportFileFailure(m_storeFailure);
 }
 
 bool HostEnvironment::storeSerialNumber(QString const& serial)
@@ -529,11 +570,18 @@ bool HostEnvironment::saveInstrument()
 
 bool HostEnvironment::stop()
 {
+    m_storeFailure.clear();
     stopModule();
     bool saved = true;
     if (m_lon.isAutoAnswer()) {
         m_lon.setAutoAnswer(false);
         saved = saveInstrument();
+    }
+    // A session the stop closed and could not store fails the run like the node memory.
+    if (!m_storeFailure.isEmpty()) {
+        m_error = saved ? m_storeFailure : m_error + QStringLiteral("; ") + m_storeFailure;
+        saved = false;
+        m_storeFailure.clear();
     }
     // The lock goes with this host: no later write may reach the file.
     m_lon.setMemoryFile(QString());

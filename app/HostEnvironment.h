@@ -7,14 +7,18 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/session/CalibrationSession.h"
+#include "app/PluginLoader.h"
 #include "app/modules/DcSource.h"
 #include "app/modules/IsoStartReceiver.h"
 #include "app/modules/ModuleJournal.h"
-#include "app/PluginLoader.h"
 #include "app/modules/PrintOutput.h"
 #include "app/modules/StickModule.h"
 #include "app/modules/TestFacilityReceiver.h"
+#include "app/session/CalibrationSession.h"
+#include "app/session/SessionDrift.h"
+#include "history/DriftLimits.h"
+#include "history/HistoryStore.h"
+#include "history/RecordsLocation.h"
 #include "host/ModuleRegistry.h"
 #include "host/ParameterService.h"
 #include "host/PrintService.h"
@@ -51,6 +55,10 @@ public:
         QString serialNumber;
         // Named in the calibration sessions' journals; empty: the login name.
         QString user;
+        // The calibration history every closed session is stored in.
+        RecordsLocation records = RecordsLocation::defaultLocation();
+        // How far a constant may move between two calibrations; empty: no limits.
+        QString limitsFile;
     };
 
     // A file of the run named on the command line, with its option.
@@ -133,6 +141,12 @@ public:
     IsoStartReceiver& isoStart() { return m_isoStart; }
     PrintOutput& printOutput() { return m_printOutput; }
     CalibrationSession& session() { return m_session; }
+    // The calibration history, open from setUp() on, and the limits its drift is judged by.
+    HistoryStore& history() { return m_history; }
+    DriftLimits const& driftLimits() const { return m_limits; }
+    // A session's drift since the instrument's last calibration in the history.
+    SessionDrift driftOf(SessionRecord const& session) const { return SessionDrift::of(session, m_history, m_limits); }
+    SessionDrift sessionDrift() const { return driftOf(m_session.record()); }
     // The serial number in the configuration store; empty when none.
     QString serialNumber() const;
 
@@ -153,6 +167,8 @@ signals:
     void faultsChanged();
     // The module runs on another instrument (profile, node memory file).
     void instrumentChanged();
+    // A closed session was stored in the calibration history.
+    void historyChanged();
 
 private:
     void reportFileFailure(QString const& message);
@@ -178,6 +194,9 @@ private:
     bool prepareInstrument();
     bool checkDependencies();
     bool storeSerialNumber(QString const& serial);
+    // A closed session goes into the history whole; when it cannot, its
+    // journal file stays the record and the failure says how to store it later.
+    void storeSession();
     // Hands the module the other modules' callbacks; again after each state
     // change, since a network type 0 instrument makes its nodes only then.
     void registerCallbacks();
@@ -199,6 +218,10 @@ private:
     TestFacilityReceiver m_testFacility;
     PrintOutput m_printOutput;
     CalibrationSession m_session;
+    HistoryStore m_history;
+    DriftLimits m_limits;
+    // Why the session closed by stop() was not stored; empty when it was.
+    QString m_storeFailure;
     QScopedPointer<PluginLoader> m_loader;
     QScopedPointer<IModule> m_module;
     ILonCalibration* m_calibration = nullptr;

@@ -9,9 +9,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/session/SessionDrift.h"
 #include "app/session/SessionRecord.h"
 #include "app/session/SessionReport.h"
 #include "data/LonCalibrationTypes.h"
+#include "history/HistoryStore.h"
 
 using namespace LonCalibrationTypes;
 
@@ -115,7 +117,8 @@ class tst_SessionReport : public QObject
 
 private:
     // The report's text as pdftotext lays it out, or the given pdftotext output format.
-    QString rendered(SessionRecord const& session, QStringList const& options = {QStringLiteral("-layout")});
+    QString rendered(SessionRecord const& session, QStringList const& options = {QStringLiteral("-layout")},
+        SessionDrift const& drift = SessionDrift());
 
     QTemporaryDir m_folder;
 
@@ -128,16 +131,18 @@ private slots:
     void longSessionBreaksIntoNumberedPages();
     void refusesTargetAndLeavesNothing_data();
     void refusesTargetAndLeavesNothing();
+    void listsTheConstantsThatMovedBeyondABand_data();
+    void listsTheConstantsThatMovedBeyondABand();
 };
 
-QString tst_SessionReport::rendered(SessionRecord const& session, QStringList const& options)
+QString tst_SessionReport::rendered(SessionRecord const& session, QStringList const& options, SessionDrift const& drift)
 {
     QString const pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
         return QString();
     QString const file = m_folder.filePath(QStringLiteral("report.pdf"));
     QString error;
-    if (!SessionReport::write(session, file, &error)) {
+    if (!SessionReport::write(session, file, &error, drift)) {
         qWarning("%s", qPrintable(error));
         return QString();
     }
@@ -324,6 +329,68 @@ void tst_SessionReport::refusesTargetAndLeavesNothing()
     QVERIFY(!SessionReport::write(shortSession(), path, &error));
     QVERIFY2(error.contains(path) && error.contains(cause), qPrintable(error));
     QCOMPARE(entriesOf(folder.path()), before);
+}
+
+void tst_SessionReport::listsTheConstantsThatMovedBeyondABand_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<int>("warning");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QStringList>("lines");
+    QString const then = QStringLiteral("2025-03-04 09:15:30 \\+01:00");
+    // The session left U-mains Gain 1005 (+5 since), U-mains Offset 17 (-3 since).
+    QTest::newRow("beyond the bands")
+        << true << 2 << 4
+        << QStringList{QStringLiteral("^\\s*Drift since the last calibration\\s*$"),
+               QStringLiteral("^\\s*Key\\s+Last calibration\\s+Then\\s+Now\\s+Step\\s+Limit\\s*$"),
+               QStringLiteral("U-mains Gain\\s+%1\\s+1000\\s+1005\\s+\\+5\\s+action\\s*$").arg(then),
+               QStringLiteral("U-mains Offset\\s+%1\\s+20\\s+17\\s+-3\\s+warning\\s*$").arg(then)};
+    QTest::newRow("within the bands")
+        << true << 10 << 20
+        << QStringList{QStringLiteral("^\\s*no change passes a limit \\(last calibration %1\\)\\s*$").arg(then)};
+    QTest::newRow("first calibration") << false << 2 << 4
+                                       << QStringList{QStringLiteral(
+                                              "^\\s*no earlier calibration of this instrument in the history\\s*$")};
+    QTest::newRow("no limits") << true << -1 << -1 << QStringList{QStringLiteral("^\\s*no limits given\\s*$")};
+}
+
+void tst_SessionReport::listsTheConstantsThatMovedBeyondABand()
+{
+    QFETCH(bool, earlier);
+    QFETCH(int, warning);
+    QFETCH(int, action);
+    QFETCH(QStringList, lines);
+    QTemporaryDir folder;
+    HistoryStore store;
+    QString error;
+    QVERIFY2(store.open(RecordsLocation::sqlite(folder.filePath(QStringLiteral("records.sqlite"))), &error),
+        qPrintable(error));
+    SessionRecord const session = closedSessionWithoutJournal();
+    if (earlier) {
+        CalibrationEntry last;
+        last.instrument = {session.identity.serialNumber, session.identity.profile, session.identity.hardwareVersion};
+        last.kind = CalibrationEntry::Kind::Document;
+        last.started = kStart.addYears(-1);
+        last.ended = last.started;
+        last.source = QStringLiteral("calibration.xml");
+        last.digest = QByteArray(64, 'a');
+        last.values = {{QStringLiteral("U-mains Gain"), 1000, 1000}, {QStringLiteral("U-mains Offset"), 20, 20}};
+        HistoryStore::Added added;
+        QVERIFY2(store.add(last, &added, &error), qPrintable(error));
+    }
+    DriftLimits limits;
+    if (warning >= 0) {
+        for (QString const& key : {QStringLiteral("U-mains Gain"), QStringLiteral("U-mains Offset")})
+            limits.setBand(key, {warning, action});
+    }
+
+    QString const text = rendered(session, {QStringLiteral("-layout")}, SessionDrift::of(session, store, limits));
+    if (text.isEmpty())
+        QSKIP("pdftotext is not installed");
+    for (QString const& line : lines)
+        QVERIFY2(countMatches(text, line) == 1, qPrintable(line + QStringLiteral("\n") + text));
+    // Only the keys beyond a band are listed.
+    QCOMPARE(countMatches(text, QStringLiteral("I-mains Gain\\s+\\S+ \\S+ \\+01:00")), 0);
 }
 
 QTEST_MAIN(tst_SessionReport)

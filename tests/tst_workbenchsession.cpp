@@ -1,6 +1,7 @@
 // Calibration sessions of the workbench as a user runs them: the journal file
 // beside the node memory, the session report, the way back to the values found.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,10 +9,13 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "history/HistoryStore.h"
 #include "sim/LonSimulator.h"
 #include "support/WorkbenchProcess.h"
 
@@ -124,12 +128,18 @@ private slots:
     void everySessionHasANewJournalOfItsOwn();
     void killedAtAnyMomentTheJournalAndTheMemoryAgree();
     void aPersonsTextIsNeverAFormat();
+    void aClosedSessionIsStoredInTheHistory();
+    void aSessionNotStoredKeepsItsJournalAsTheRecord_data();
+    void aSessionNotStoredKeepsItsJournalAsTheRecord();
+    void theReportListsAConstantBeyondItsBand();
 
 private:
     QString path(QString const& name) const { return m_dir->filePath(name); }
     Run run(QStringList const& arguments) const { return WorkbenchProcess(m_dir->path()).run(arguments); }
     // The values found, from an export of an untouched instrument.
     void exportFound(QString* offset, QString* gain);
+    // The history the runs share: records.sqlite in the user's data folder.
+    QString recordsFile() const;
 
     QScopedPointer<QTemporaryDir> m_dir;
 };
@@ -509,6 +519,151 @@ void tst_WorkbenchSession::aPersonsTextIsNeverAFormat()
     QVERIFY2(start.startsWith(QStringLiteral("Session started by %1 %2 x on nt3-full (")), qPrintable(start));
     QString const text = WorkbenchProcess::pdfText(report).simplified();
     QVERIFY2(text.isEmpty() || text.contains(QStringLiteral("Session started by %1 %2 x on")), qPrintable(text));
+}
+
+QString tst_WorkbenchSession::recordsFile() const
+{
+    QDirIterator found(
+        path(QStringLiteral("data")), {QStringLiteral("records.sqlite")}, QDir::Files, QDirIterator::Subdirectories);
+    return found.hasNext() ? found.next() : QString();
+}
+
+void tst_WorkbenchSession::aClosedSessionIsStoredInTheHistory()
+{
+    QString offset;
+    QString gain;
+    exportFound(&offset, &gain);
+    int const newOffset = offset.toInt() + 3;
+    Run const result = run({QStringLiteral("--serial"), QStringLiteral("SN-4711"), QStringLiteral("--user"),
+        QStringLiteral("Technician A"), QStringLiteral("--set"), QStringLiteral("%1=%2").arg(kOffset).arg(newOffset)});
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+
+    HistoryStore store;
+    QString error;
+    QVERIFY2(store.open(RecordsLocation::sqlite(recordsFile()), &error), qPrintable(error));
+    QList<HistoryStore::CalibrationRow> calibrations;
+    QVERIFY2(store.calibrations(QStringLiteral("SN-4711"), &calibrations, &error), qPrintable(error));
+    QCOMPARE(calibrations.size(), 1);
+    HistoryStore::CalibrationRow const& row = calibrations.first();
+    QCOMPARE(row.kind, CalibrationEntry::Kind::Session);
+    QCOMPARE(row.user, QStringLiteral("Technician A"));
+    QCOMPARE(row.source, journalOf(result.out));
+    QCOMPARE(row.changedKeys, QStringList{kOffset});
+    QVERIFY(row.values > 2);
+    QList<HistoryStore::DriftPoint> points;
+    QVERIFY2(store.drift(QStringLiteral("SN-4711"), kOffset, &points, &error), qPrintable(error));
+    QCOMPARE(points.size(), 1);
+    QCOMPARE(points.first().found, std::optional<qint64>(offset.toLongLong()));
+    QCOMPARE(points.first().left, std::optional<qint64>(newOffset));
+    // Every journal line went in with it.
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lines"));
+    database.setDatabaseName(recordsFile());
+    QVERIFY(database.open());
+    int stored = 0;
+    for (QString const& table : database.tables()) {
+        if (!table.contains(QLatin1String("journal")))
+            continue;
+        QSqlQuery count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), database);
+        stored = count.next() ? count.value(0).toInt() : -1;
+    }
+    database.close();
+    database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("lines"));
+    QCOMPARE(stored, journalLines(journalOf(result.out)).size());
+}
+
+void tst_WorkbenchSession::aSessionNotStoredKeepsItsJournalAsTheRecord_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("no serial number") << QString() << false << "no serial number; give it with --serial";
+    // Another program holds the history's write lock the whole run.
+    QTest::newRow("history locked") << "SN-4711" << true << "";
+}
+
+void tst_WorkbenchSession::aSessionNotStoredKeepsItsJournalAsTheRecord()
+{
+    QFETCH(QString, serial);
+    QFETCH(bool, locked);
+    QFETCH(QString, cause);
+    QString offset;
+    QString gain;
+    exportFound(&offset, &gain);
+    QSqlDatabase database;
+    if (locked) {
+        database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lock"));
+        database.setDatabaseName(recordsFile());
+        QVERIFY(database.open());
+        QVERIFY(QSqlQuery(database).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    }
+    QStringList arguments{QStringLiteral("--set"), QStringLiteral("%1=%2").arg(kOffset).arg(offset.toInt() + 1)};
+    if (!serial.isEmpty())
+        arguments << QStringLiteral("--serial") << serial;
+    Run const result = run(arguments);
+    if (locked) {
+        QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
+        database.close();
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("lock"));
+    }
+
+    QCOMPARE(result.status, 1);
+    QString const journal = journalOf(result.out);
+    QVERIFY2(!journal.isEmpty(), qPrintable(result.out));
+    QVERIFY2(result.err.contains(
+                 QStringLiteral("the session was not stored in the calibration history %1 (").arg(recordsFile())),
+        qPrintable(result.err));
+    QVERIFY2(result.err.contains(cause), qPrintable(result.err));
+    QVERIFY2(
+        result.err.contains(
+            QStringLiteral("its journal %1 stays the record: store it later with --ingest-journal %1").arg(journal)),
+        qPrintable(result.err));
+    // The journal is whole: the write and the end are in it.
+    QList<QJsonObject> const lines = journalLines(journal);
+    QVERIFY(!writeOf(lines, kOffset).isEmpty());
+    QCOMPARE(lines.last().value(QStringLiteral("kind")).toString(), QStringLiteral("end"));
+    // And nothing of it is in the history.
+    HistoryStore store;
+    QString error;
+    QVERIFY2(store.open(RecordsLocation::sqlite(recordsFile()), &error), qPrintable(error));
+    QList<HistoryStore::InstrumentRow> instruments;
+    QVERIFY2(store.instruments(&instruments, &error), qPrintable(error));
+    QVERIFY(instruments.isEmpty());
+}
+
+void tst_WorkbenchSession::theReportListsAConstantBeyondItsBand()
+{
+    QString offset;
+    QString gain;
+    exportFound(&offset, &gain);
+    QStringList const bench{QStringLiteral("--serial"), QStringLiteral("SN-4711")};
+    Run const first = run(
+        bench + QStringList{QStringLiteral("--set"), QStringLiteral("%1=%2").arg(kOffset).arg(offset.toInt() + 1)});
+    QVERIFY2(first.status == 0, qPrintable(first.err));
+
+    QFile limits(path(QStringLiteral("limits.json")));
+    QVERIFY(limits.open(QIODevice::WriteOnly));
+    limits.write(QStringLiteral("{\"%1\": {\"warning\": 2, \"action\": 5}, \"%2\": {\"warning\": 2, \"action\": 5}}")
+                     .arg(kOffset, kGain)
+                     .toUtf8());
+    limits.close();
+    QString const report = path(QStringLiteral("session.pdf"));
+    Run const second = run(bench
+        + QStringList{QStringLiteral("--limits"), limits.fileName(), QStringLiteral("--set"),
+            QStringLiteral("%1=%2").arg(kOffset).arg(offset.toInt() + 8), QStringLiteral("--session-report"), report});
+    QVERIFY2(second.status == 0, qPrintable(second.err));
+    QString const text = WorkbenchProcess::pdfText(report);
+    if (text.isEmpty())
+        QSKIP("pdftotext is not installed");
+    // +7 since the value left the time before: beyond the action band; the gain did not move.
+    QRegularExpression const line(QStringLiteral(
+        "%1\\s+\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d [+-]\\d\\d:\\d\\d\\s+%2\\s+%3\\s+\\+7\\s+action")
+                                      .arg(QRegularExpression::escape(kOffset))
+                                      .arg(offset.toInt() + 1)
+                                      .arg(offset.toInt() + 8));
+    QVERIFY2(line.match(text).hasMatch(), qPrintable(text));
+    QVERIFY(!text.contains(QRegularExpression(QStringLiteral("%1\\s+\\d{4}-").arg(QRegularExpression::escape(kGain)))));
 }
 
 QTEST_MAIN(tst_WorkbenchSession)

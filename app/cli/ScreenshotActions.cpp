@@ -1,5 +1,5 @@
 // --screenshots: pictures of the window, the service menu, every dialog of
-// the instrument and the flows through the other modules.
+// the instrument, the flows through the other modules and the history.
 #include "app/cli/ScreenshotActions.h"
 
 #include <QAbstractButton>
@@ -235,6 +235,12 @@ bool ScreenshotActions::viewOtherFlows(Viewer const& view)
                 return false;
             changedOnly->setChecked(false);
         }
+    }
+    // The instrument's calibrations in the history, one constant of it over the years.
+    if (QDockWidget* dock = raisedDock(window, QStringLiteral("historyDock"))) {
+        DialogDriver::settle(RunSteps::DialogSettleMs);
+        if (!view(dock, QStringLiteral("history")))
+            return false;
     }
     // The simulator's fault switches, scrolled into the Instrument panel's view.
     auto* faults = window != nullptr ? window->findChild<QWidget*>(QStringLiteral("faultSwitches")) : nullptr;

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "app/session/CalibrationDiff.h"
+#include "data/LonCalibrationTypes.h"
 #include "host/AtomicFile.h"
 
 namespace {
@@ -432,6 +433,77 @@ void layOutValues(Sheet& sheet, Style const& style, SessionRecord const& session
     }
 }
 
+// The keys whose step since the last calibration passes a band, or one line
+// saying why none is listed.
+void layOutDrift(Sheet& sheet, Style const& style, SessionDrift const& drift)
+{
+    if (drift.outcome() == SessionDrift::Outcome::NotJudged)
+        return;
+    Block heading = {space(kSectionSpace)};
+    heading += textBlock(style, SessionReport::tr("Drift since the last calibration"), style.heading);
+    need(sheet, heightOf(heading) + 3 * style.lineHeight);
+    place(sheet, heading);
+    if (drift.steps().isEmpty()) {
+        QString line = drift.summary();
+        if (drift.outcome() == SessionDrift::Outcome::Judged && drift.lastCalibration().isValid())
+            line = SessionReport::tr("%1 (last calibration %2)")
+                       .arg(line, SessionRecord::shownTime(drift.lastCalibration()));
+        place(sheet, textBlock(style, line, style.body));
+        return;
+    }
+
+    QString const dateTitle = SessionReport::tr("Last calibration");
+    QString const lastTitle = SessionReport::tr("Then");
+    QString const nowTitle = SessionReport::tr("Now");
+    QString const stepTitle = SessionReport::tr("Step");
+    QString const levelTitle = SessionReport::tr("Limit");
+    auto width = [&style](QString const& title, QStringList const& texts, double millimetres) {
+        double w = qMax(dots(millimetres), textWidth(style.bold, style.device, title));
+        for (QString const& text : texts)
+            w = qMax(w, textWidth(style.body, style.device, text));
+        return std::ceil(w);
+    };
+    QStringList dates;
+    for (SessionDrift::Step const& step : drift.steps())
+        dates << SessionRecord::shownTime(step.lastCalibration);
+    double const gap = dots(kColumnGap);
+    double const right = contentLeft() + contentWidth();
+    double const value = width(lastTitle, {nowTitle, stepTitle}, 20);
+    double const levelWidth = width(levelTitle,
+        {DriftLimits::levelText(DriftLimits::Level::Warning), DriftLimits::levelText(DriftLimits::Level::Action)}, 14);
+    Column const level{right - levelWidth, levelWidth, Align::Left};
+    Column const stepColumn{level.x - gap - value, value, Align::Right};
+    Column const nowColumn{stepColumn.x - gap - value, value, Align::Right};
+    Column const lastColumn{nowColumn.x - gap - value, value, Align::Right};
+    double const dateWidth = width(dateTitle, dates, 30);
+    Column const dateColumn{lastColumn.x - gap - dateWidth, dateWidth, Align::Left};
+    Column const keyColumn{contentLeft(), dateColumn.x - gap - contentLeft(), Align::Left};
+
+    Block header = row(style,
+        {cell(style, keyColumn, SessionReport::tr("Key"), style.bold), cell(style, dateColumn, dateTitle, style.bold),
+            cell(style, lastColumn, lastTitle, style.bold), cell(style, nowColumn, nowTitle, style.bold),
+            cell(style, stepColumn, stepTitle, style.bold), cell(style, level, levelTitle, style.bold)},
+        false);
+    header.append(rule());
+    place(sheet, header);
+    sheet.repeatedHeader = header;
+    for (SessionDrift::Step const& step : drift.steps()) {
+        QString const sign = step.step > 0 ? QStringLiteral("+") : QString();
+        place(sheet,
+            row(style,
+                {plainCell(style, keyColumn,
+                     SessionRecord::keyLabel(LonCalibrationTypes::calibrationParameterForKey(step.key))),
+                    plainCell(style, dateColumn, SessionRecord::shownTime(step.lastCalibration)),
+                    plainCell(style, lastColumn, QString::number(step.last)),
+                    plainCell(style, nowColumn, QString::number(step.now)),
+                    plainCell(style, stepColumn, sign + QString::number(step.step)),
+                    plainCell(style, level, DriftLimits::levelText(step.level))},
+                step.level == DriftLimits::Level::Action));
+    }
+    sheet.repeatedHeader.clear();
+    place(sheet, {rule()});
+}
+
 void layOutJournal(Sheet& sheet, Style const& style, SessionRecord const& session)
 {
     Block heading = {space(kSectionSpace)};
@@ -481,7 +553,7 @@ void paintFooter(QPainter& painter, Style const& style, SessionRecord const& ses
 
 } // namespace
 
-bool SessionReport::write(SessionRecord const& session, QString const& path, QString* error)
+bool SessionReport::write(SessionRecord const& session, QString const& path, QString* error, SessionDrift const& drift)
 {
     auto fail = [error](QString const& cause) {
         if (error != nullptr)
@@ -518,6 +590,7 @@ bool SessionReport::write(SessionRecord const& session, QString const& path, QSt
         newPage(sheet);
         layOutIdentity(sheet, style, session);
         layOutValues(sheet, style, session);
+        layOutDrift(sheet, style, drift);
         layOutJournal(sheet, style, session);
 
         int const pages = sheet.pages.size();

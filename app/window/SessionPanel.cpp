@@ -504,7 +504,7 @@ void SessionPanel::saveReport()
     if (path.isEmpty())
         return;
     QString error;
-    if (!SessionReport::write(record, path, &error)) {
+    if (!SessionReport::write(record, path, &error, m_drift ? m_drift(record) : SessionDrift())) {
         QMessageBox::warning(this, tr("Session report"), error);
         return;
     }

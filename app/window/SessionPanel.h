@@ -6,6 +6,9 @@
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
+
+#include "app/session/SessionDrift.h"
 
 class CalibrationSession;
 class QCheckBox;
@@ -43,6 +46,9 @@ public:
     int markedRows() const;
     // The journal lines shown (the filter applied), one text each, oldest first.
     QStringList journalLines() const;
+
+    // How the report judges a session's drift since the instrument's last calibration.
+    void setDriftSource(std::function<SessionDrift(SessionRecord const&)> drift) { m_drift = std::move(drift); }
 
 public slots:
     void refresh();
@@ -90,4 +96,5 @@ private:
     // The lines of each variable's latest write that wait for its outcome.
     QHash<QString, QList<QTreeWidgetItem*>> m_awaiting;
     bool m_refreshPending = false;
+    std::function<SessionDrift(SessionRecord const&)> m_drift;
 };

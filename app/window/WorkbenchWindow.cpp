@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "app/HostEnvironment.h"
+#include "app/window/HistoryPanel.h"
 #include "app/window/OtherModulesPanel.h"
 #include "app/window/PanelScrollArea.h"
 #include "app/window/ParameterPanel.h"
@@ -105,6 +106,12 @@ WorkbenchWindow::WorkbenchWindow(HostEnvironment& host, QSize const& screenSize,
     m_session = new SessionPanel(&host.session(), host.printOutput().directory(), this);
     QDockWidget* traffic = addPanel(tr("LON traffic"), QStringLiteral("trafficDock"), m_traffic);
     QDockWidget* session = addPanel(tr("Session"), QStringLiteral("sessionDock"), m_session);
+    m_session->setDriftSource([this](SessionRecord const& record) { return m_host.driftOf(record); });
+    m_history = new HistoryPanel(&host.history(), &host.driftLimits(), this);
+    m_history->setCurrentSerial(host.serialNumber());
+    QDockWidget* history = addPanel(tr("History"), QStringLiteral("historyDock"), m_history);
+    // A session appears in the history once it is stored.
+    connect(&host, &HostEnvironment::historyChanged, m_history, &HistoryPanel::refresh);
     QDockWidget* plot = addPanel(tr("Live plot"), QStringLiteral("plotDock"),
         new PlotPanel(&host.lon(), &host.parameters(), this, host.printOutput().directory(), this));
     QDockWidget* log = addPanel(tr("Service log"), QStringLiteral("serviceLogDock"), m_log);
@@ -147,7 +154,7 @@ WorkbenchWindow::WorkbenchWindow(HostEnvironment& host, QSize const& screenSize,
     bool const compact = room.width() < kCompactWidth || room.height() < kCompactHeight;
     // The traffic and the session share the widest place; a further panel for
     // what the user watches while calibrating belongs in this group too.
-    arrangeDocks({{traffic, session, plot}, {log, others}}, {parameters, state}, {profile}, compact, size);
+    arrangeDocks({{traffic, session, history, plot}, {log, others}}, {parameters, state}, {profile}, compact, size);
     resize(size);
     // A screen smaller than the roomy size is used whole: maximised, a window
     // manager fits the frame in as well. A size given for the screen is a

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class HistoryPanel;
 class HostEnvironment;
 class OtherModulesPanel;
 class QLabel;
@@ -15,7 +16,7 @@ class TrafficPanel;
 // The bench's main window, named "MainWindow" because the module's dialogs
 // look it up by that name and open inside it. The "/lon" service menu strip
 // runs across the top, the dialogs appear in the stage below it, and docks
-// show the LON traffic, the service log, the host parameters, the state
+// show the LON traffic, the calibration history, the service log, the host parameters, the state
 // machine and the instrument profile. It fits the screen it is given: on a
 // small one the docks fold into groups of tabs and their panels scroll.
 class WorkbenchWindow : public QMainWindow
@@ -32,6 +33,7 @@ public:
     ServiceLogPanel* serviceLogPanel() const { return m_log; }
     OtherModulesPanel* otherModulesPanel() const { return m_otherModules; }
     SessionPanel* sessionPanel() const { return m_session; }
+    HistoryPanel* historyPanel() const { return m_history; }
     // A file the host could not write, shown in a banner above the menu.
     void showFileFailure(QString const& message);
 
@@ -68,6 +70,7 @@ private:
     QLabel* m_warning = nullptr;
     OtherModulesPanel* m_otherModules = nullptr;
     SessionPanel* m_session = nullptr;
+    HistoryPanel* m_history = nullptr;
     QLabel* m_printed = nullptr;
     QToolButton* m_openPrints = nullptr;
     // The side and bottom docks keep their size when the window changes size:
