@@ -12,9 +12,10 @@
 
 namespace {
 
-// Value rows per statement: one calibration's values ten times over, far
-// below either engine's limit of bound values.
+// Rows per statement: an instrument's ten calibrations and their values in
+// one go each, far below either engine's limit of bound values.
 constexpr int kValueRowsPerStatement = 540;
+constexpr int kCalibrationRowsPerStatement = 100;
 
 // A time as the store keeps it: with its UTC offset, and in UTC text that sorts.
 QString isoTime(QDateTime const& time)
@@ -158,27 +159,32 @@ bool PlainHistoryInsert::insert(QList<CalibrationEntry> const& entries, QString*
     }
 
     constexpr int calibrationColumns = 11;
-    QSqlQuery& calibrations = d->statement(
-        QStringLiteral("INSERT INTO calibrations (instrument_id, kind, started, started_utc, ended, ended_utc, "
-                       "user_name, source, reason, digest, stored_at) VALUES %1 RETURNING id, digest")
-            .arg(placeholders(entries.size(), calibrationColumns)),
-        error);
-    int at = 0;
-    for (CalibrationEntry const& entry : entries) {
-        QVariant const values[calibrationColumns] = {instruments.value(entry.instrument.serial),
-            entry.kind == CalibrationEntry::Kind::Document ? QStringLiteral("document") : QStringLiteral("session"),
-            isoTime(entry.started), utcTime(entry.started), isoTime(entry.ended), utcTime(entry.ended), text(entry.user),
-            text(entry.source), text(entry.reason), QString::fromLatin1(entry.digest), now};
-        for (QVariant const& value : values)
-            calibrations.bindValue(at++, value);
-    }
-    if (!calibrations.exec())
-        return fail(calibrations);
     // The order of returned rows is the engine's; the digest tells them apart.
     QHash<QByteArray, qint64> calibrationIds;
-    while (calibrations.next())
-        calibrationIds.insert(calibrations.value(1).toString().toLatin1(), calibrations.value(0).toLongLong());
-    calibrations.finish();
+    for (int first = 0; first < entries.size(); first += kCalibrationRowsPerStatement) {
+        int const count = qMin(kCalibrationRowsPerStatement, int(entries.size()) - first);
+        QSqlQuery& calibrations = d->statement(
+            QStringLiteral("INSERT INTO calibrations (instrument_id, kind, started, started_utc, ended, ended_utc, "
+                           "user_name, source, reason, digest, stored_at) VALUES %1 RETURNING id, digest")
+                .arg(placeholders(count, calibrationColumns)),
+            error);
+        int at = 0;
+        for (int i = first; i < first + count; ++i) {
+            CalibrationEntry const& entry = entries.at(i);
+            QVariant const values[calibrationColumns] = {instruments.value(entry.instrument.serial),
+                entry.kind == CalibrationEntry::Kind::Document ? QStringLiteral("document")
+                                                               : QStringLiteral("session"),
+                isoTime(entry.started), utcTime(entry.started), isoTime(entry.ended), utcTime(entry.ended),
+                text(entry.user), text(entry.source), text(entry.reason), QString::fromLatin1(entry.digest), now};
+            for (QVariant const& value : values)
+                calibrations.bindValue(at++, value);
+        }
+        if (!calibrations.exec())
+            return fail(calibrations);
+        while (calibrations.next())
+            calibrationIds.insert(calibrations.value(1).toString().toLatin1(), calibrations.value(0).toLongLong());
+        calibrations.finish();
+    }
 
     struct Row
     {
