@@ -233,6 +233,18 @@ qint64 PlainHistoryInsert::rows(QString const& table, QString* error)
     return query.value(0).toLongLong();
 }
 
+bool PlainHistoryInsert::updateStatistics(QString* error)
+{
+    if (d->location.engine() != RecordsLocation::Engine::PostgreSQL)
+        return true;
+    QSqlQuery query(d->db);
+    if (!query.exec(QStringLiteral("ANALYZE"))) {
+        *error = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
 qint64 PlainHistoryInsert::sizeBytes(QString* error)
 {
     if (d->location.engine() == RecordsLocation::Engine::SQLite) {

@@ -25,6 +25,10 @@ public:
     bool insert(QList<CalibrationEntry> const& entries, QString* error);
     // Rows of a table, to check that both ways stored the same.
     qint64 rows(QString const& table, QString* error);
+    // PostgreSQL: the planner's statistics brought up to date (ANALYZE), as
+    // the server's autovacuum does on its own a minute or so after a bulk
+    // load. SQLite keeps none and needs nothing.
+    bool updateStatistics(QString* error);
     // The store's size on the disk in bytes (PostgreSQL: the database's).
     qint64 sizeBytes(QString* error);
 

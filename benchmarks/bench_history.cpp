@@ -133,6 +133,15 @@ bool run(RecordsLocation const& moduleLocation, RecordsLocation const& baselineL
         return false;
     }
 
+    // A server that has caught up with the load: without statistics its
+    // planner takes the fleet for empty and scans whole tables.
+    {
+        PlainHistoryInsert statistics;
+        if (!plain.updateStatistics(error) || !statistics.open(moduleLocation, error)
+            || !statistics.updateStatistics(error))
+            return false;
+    }
+
     // What --history SN and --drift KEY --serial SN ask, on random instruments.
     quint64 pick = 0x2545f4914f6cdd1dULL;
     auto const randomIndex = [&pick](quint64 below) {
