@@ -14,6 +14,7 @@
 #include "app/WorkbenchLanguage.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/HeadlessRunner.h"
+#include "app/cli/HistoryActions.h"
 #include "app/session/CalibrationDiff.h"
 #include "app/session/SessionReport.h"
 #include "app/window/WorkbenchWindow.h"
@@ -262,6 +263,13 @@ int main(int argc, char** argv)
         QString error;
         int const status = CalibrationDiff::compare(line.diffFiles().at(0), line.diffFiles().at(1), out(), &error);
         return status == CalibrationDiff::Unreadable ? fail(error, status) : status;
+    }
+    if (line.hasHistoryCommands()) {
+        HistoryActions history(out());
+        int const status = history.run(line);
+        for (QString const& error : history.errors())
+            fail(error);
+        return status;
     }
     if (!line.needsHost()) {
         HeadlessRunner runner(nullptr, nullptr, nullptr, out());

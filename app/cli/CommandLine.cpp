@@ -1,5 +1,6 @@
 #include "app/cli/CommandLine.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
@@ -39,7 +40,16 @@ enum Target
     TargetRevert,
     TargetDiff,
     TargetScreenshots,
-    TargetCheckWindow
+    TargetCheckWindow,
+    TargetRecords,
+    TargetLimits,
+    TargetIngest,
+    TargetIngestJournal,
+    TargetDate,
+    TargetHistory,
+    TargetDrift,
+    TargetHistoryCsv,
+    TargetIntervalMonths
 };
 
 struct OptionRow
@@ -110,6 +120,34 @@ constexpr OptionRow kOptions[] = {
         "every dialog and panel and their buttons lie inside the screen; press Escape in each dialog of the service "
         "menu and check that it closes and writes nothing to a node. Every fault is told; status 1 when there is "
         "one."},
+    {"records", "LOCATION", TargetRecords,
+        "The calibration history: a file (SQLite), postgresql://[USER[:PASSWORD]@]HOST[:PORT]/DB or "
+        "\"host=... dbname=...\" (PostgreSQL). Every calibration session is stored in it when it closes. Default: "
+        "records.sqlite in the user's data folder."},
+    {"limits", "FILE", TargetLimits,
+        "How far each constant may move between two calibrations: a JSON object {\"KEY\": {\"warning\": N, "
+        "\"action\": N}} or INI groups [KEY] with warning=N and action=N. --drift, --history SN and the session "
+        "report mark a step beyond a band. A file that cannot be read or is malformed: status 1."},
+    {"ingest", "FILE.xml", TargetIngest,
+        "Store a calibration document an instrument exported as the calibration of --serial SN (needed) on --date "
+        "(default: the file's date), by --user (repeatable). The same document given again is not stored twice."},
+    {"ingest-journal", "FILE.jsonl", TargetIngestJournal,
+        "Store the calibration session of an earlier session journal (repeatable); --serial SN names the instrument "
+        "of a journal that has no serial number. The same journal given again is not stored twice."},
+    {"date", "YYYY-MM-DD", TargetDate, "The date of the calibration --ingest stores."},
+    {"history", "[SN]", TargetHistory,
+        "Without SN: every instrument in the history, one line each: serial number, profile, last calibration, due "
+        "date and \"due\" (within a month) or \"overdue\". With SN: each calibration of that instrument, oldest "
+        "first: start, kind (session or document), user, number of values, the keys changed in it (found differs "
+        "from left) and, with --limits, the keys whose step since the calibration before passes a band."},
+    {"drift", "KEY", TargetDrift,
+        "One constant of --serial SN at each calibration, oldest first: start, kind, the value found and left, the "
+        "step of the value left since the calibration before and, with --limits, \"warning\" or \"action\" on a step "
+        "beyond that band."},
+    {"history-csv", "FILE", TargetHistoryCsv,
+        "Write every value of every calibration in the history into FILE, one row each (CSV with a header line)."},
+    {"interval-months", "N", TargetIntervalMonths,
+        "Calibrate --serial SN every N months (1 to 120) from now on; the default is 12."},
 };
 
 // Where the installed files are, for --help.
@@ -124,7 +162,7 @@ constexpr FileRow kFiles[] = {
     {LONCAL_PLUGIN_RELATIVE_DIR "/", "the installed plug-in " LONCAL_PLUGIN_FILE " and the host library liblonhost.so"},
     {LONCAL_TRANSLATIONS_RELATIVE_DIR "/", "loncal_CODE.qm, the translations --language loads"},
     {LONCAL_INSTALL_DOCDIR "/", "README.md, docs/, copyright"},
-    {"~/.local/share/loncal-workbench/", "node memory, configuration, service log, stick and prints, unless given"},
+    {"~/.local/share/loncal-workbench/", "node memory, configuration, service log, stick, prints and the calibration history (records.sqlite), unless given"},
 };
 
 // What an action does with the file its argument names.
@@ -218,6 +256,18 @@ bool CommandLine::parse(QStringList const& arguments)
             i += 2;
             continue;
         }
+        // The one option whose value may be left out: a next argument that is no option is its value.
+        if (row->target == TargetHistory) {
+            if (!inlineValue && i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1String("--")))
+                value = arguments.at(++i);
+            else if (inlineValue && value.isEmpty()) {
+                m_error = tr("--history= needs a serial number; --history alone lists every instrument");
+                return false;
+            }
+            m_history = true;
+            m_historySerial = value;
+            continue;
+        }
         if (row->valueName != nullptr && !inlineValue) {
             if (i + 1 >= arguments.size()) {
                 m_error = QStringLiteral("--%1 needs %2").arg(name, QLatin1String(row->valueName));
@@ -228,6 +278,9 @@ bool CommandLine::parse(QStringList const& arguments)
         if (!apply(row->target, value))
             return false;
     }
+
+    if (!checkHistory())
+        return false;
 
     bool importing = false;
     for (Action const& action : qAsConst(m_actions))
@@ -251,7 +304,7 @@ bool CommandLine::apply(int option, QString const& value)
 {
     auto const target = static_cast<Target>(option);
     if (target != TargetHelp && target != TargetVersion && target != TargetHeadless && target != TargetListProfiles && target != TargetPrintInfo
-        && target != TargetRevert && target != TargetCheckWindow && value.isEmpty()) {
+        && target != TargetRevert && target != TargetCheckWindow && target != TargetDrift && value.isEmpty()) {
         m_error = QStringLiteral("an option was given an empty value (see --help)");
         return false;
     }
@@ -318,6 +371,52 @@ bool CommandLine::apply(int option, QString const& value)
         }
         m_confirm = value;
         return true;
+    case TargetRecords: {
+        QString error;
+        if (!RecordsLocation::parse(value, &m_records, &error)) {
+            m_error = error;
+            return false;
+        }
+        m_recordsGiven = true;
+        return true;
+    }
+    case TargetLimits:
+        m_limits = value;
+        return true;
+    case TargetIngest:
+        m_ingest.append(value);
+        return true;
+    case TargetIngestJournal:
+        m_ingestJournals.append(value);
+        return true;
+    case TargetDate:
+        // QDate would take a single-digit month too; the documented form is the one accepted.
+        m_date = QRegularExpression(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$")).match(value).hasMatch()
+            ? QDate::fromString(value, QStringLiteral("yyyy-MM-dd"))
+            : QDate();
+        if (!m_date.isValid()) {
+            m_error = tr("--date takes a date as YYYY-MM-DD, e.g. 2025-03-04, not '%1'").arg(value);
+            return false;
+        }
+        return true;
+    case TargetDrift:
+        m_drift = value;
+        m_driftGiven = true;
+        return true;
+    case TargetHistoryCsv:
+        m_historyCsv = value;
+        return true;
+    case TargetIntervalMonths: {
+        bool whole = false;
+        int const months = value.toInt(&whole);
+        if (!whole || months < 1 || months > kMaxIntervalMonths || value.startsWith(QLatin1Char('+'))) {
+            m_error = tr("--interval-months takes a whole number of months from 1 to %1, not '%2'")
+                          .arg(QString::number(kMaxIntervalMonths), value);
+            return false;
+        }
+        m_intervalMonths = months;
+        return true;
+    }
     case TargetSet:
         if (value.indexOf(QLatin1Char('=')) <= 0) {
             m_error = QStringLiteral("--set takes KEY=VALUE, not '%1'").arg(value);
@@ -348,8 +447,44 @@ bool CommandLine::apply(int option, QString const& value)
     return true;
 }
 
+RecordsLocation CommandLine::records() const
+{
+    // The default lies in the user's data folder, known once the application has its name.
+    return m_recordsGiven ? m_records : RecordsLocation::defaultLocation();
+}
+
+bool CommandLine::hasHistoryCommands() const
+{
+    return !m_ingest.isEmpty() || !m_ingestJournals.isEmpty() || m_history || m_driftGiven || !m_historyCsv.isEmpty()
+        || m_intervalMonths > 0;
+}
+
+bool CommandLine::checkHistory()
+{
+    auto const refuse = [this](QString const& message) {
+        m_error = message;
+        return false;
+    };
+    if (m_date.isValid() && m_ingest.isEmpty())
+        return refuse(tr("--date is the date of a document --ingest stores, and none is given"));
+    if (!hasHistoryCommands())
+        return true;
+    if (!m_actions.isEmpty() || !m_diff.isEmpty() || !m_sessionReport.isEmpty())
+        return refuse(tr("--ingest, --ingest-journal, --history, --drift, --history-csv and --interval-months work on "
+                         "the calibration history alone; give them without the instrument's actions"));
+    if (!m_ingest.isEmpty() && m_serial.isEmpty())
+        return refuse(tr("--ingest needs --serial SN: a calibration document does not name its instrument"));
+    if (m_driftGiven && m_serial.isEmpty())
+        return refuse(tr("--drift KEY needs --serial SN, the instrument whose constant it shows"));
+    if (m_intervalMonths > 0 && m_serial.isEmpty())
+        return refuse(tr("--interval-months N needs --serial SN, the instrument it is set for"));
+    return true;
+}
+
 bool CommandLine::needsHost() const
 {
+    if (hasHistoryCommands())
+        return false;
     if (m_actions.isEmpty())
         return true;
     for (Action const& action : m_actions) {
@@ -370,6 +505,19 @@ QList<CommandLine::FileArgument> CommandLine::files(bool written) const
     QList<FileArgument> files;
     if (written && !m_sessionReport.isEmpty())
         files.append({optionName(TargetSessionReport), m_sessionReport, false});
+    if (written && !m_historyCsv.isEmpty())
+        files.append({optionName(TargetHistoryCsv), m_historyCsv, false});
+    if (!written) {
+        for (QString const& file : m_ingest)
+            files.append({optionName(TargetIngest), file, false});
+        for (QString const& file : m_ingestJournals)
+            files.append({optionName(TargetIngestJournal), file, false});
+        if (!m_limits.isEmpty())
+            files.append({optionName(TargetLimits), m_limits, false});
+        RecordsLocation const store = records();
+        if (store.engine() == RecordsLocation::Engine::SQLite)
+            files.append({optionName(TargetRecords), store.path(), false});
+    }
     for (Action const& action : m_actions) {
         for (ActionRow const& row : kActions) {
             if (row.kind != action.kind || row.file == NoFile || (row.file == Writes) != written)
@@ -394,6 +542,10 @@ QString CommandLine::helpText()
             left += QLatin1Char(' ') + QLatin1String(row.valueName);
         stream << "  " << left.leftJustified(26) << ' ' << row.help << '\n';
     }
+    stream << "\nThe history commands (--ingest, --ingest-journal, --interval-months, --history, --drift,\n"
+              "--history-csv) need no instrument and run on their own, in that order. Every line they print\n"
+              "names what it is about; tables have a header line, times carry their UTC offset. A store that\n"
+              "cannot be opened or written, an unknown serial number or key: status 1.\n";
     stream << "\nFiles (relative paths start at the program's folder):\n";
     for (FileRow const& row : kFiles)
         stream << "  " << QString::fromLatin1(row.place).leftJustified(34) << ' ' << row.help << '\n';

@@ -1,16 +1,24 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QDate>
 #include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include "history/RecordsLocation.h"
 
 // The workbench's command line. Actions keep the order they were given in,
 // which QCommandLineParser cannot tell, so the arguments are read here from a
 // table of options.
 class CommandLine
 {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+
 public:
+    static constexpr int kMaxIntervalMonths = 120;
+
     struct Action
     {
         enum Kind
@@ -54,7 +62,7 @@ public:
     // action needs the window on the display.
     bool headless() const
     {
-        return m_headless
+        return m_headless || hasHistoryCommands()
             || ((!m_actions.isEmpty() || !m_diff.isEmpty() || !m_sessionReport.isEmpty()) && !needsDisplay());
     }
     bool needsDisplay() const;
@@ -84,10 +92,30 @@ public:
     QList<FileArgument> writtenFiles() const { return files(true); }
     QList<FileArgument> loadedFiles() const { return files(false); }
 
+    // The calibration history (--records, else the default) and the limits its drift is judged by.
+    RecordsLocation records() const;
+    QString limitsFile() const { return m_limits; }
+    // Commands on the history alone; they run without the instrument.
+    bool hasHistoryCommands() const;
+    QStringList ingestDocuments() const { return m_ingest; }
+    QStringList ingestJournals() const { return m_ingestJournals; }
+    // The date of the documents --ingest stores; invalid: each file's own.
+    QDate ingestDate() const { return m_date; }
+    // --history: every instrument, or the one its serial names.
+    bool historyRequested() const { return m_history; }
+    QString historySerial() const { return m_historySerial; }
+    // --drift KEY; the empty key is a key of the catalogue too.
+    bool driftRequested() const { return m_driftGiven; }
+    QString driftKey() const { return m_drift; }
+    QString historyCsvFile() const { return m_historyCsv; }
+    // 0 without --interval-months.
+    int intervalMonths() const { return m_intervalMonths; }
+
     static QString helpText();
 
 private:
     bool apply(int option, QString const& value);
+    bool checkHistory();
     QList<FileArgument> files(bool written) const;
 
     QString m_error;
@@ -110,4 +138,16 @@ private:
     QString m_sessionReport;
     QString m_confirm;
     QList<Action> m_actions;
+    RecordsLocation m_records;
+    bool m_recordsGiven = false;
+    QString m_limits;
+    QStringList m_ingest;
+    QStringList m_ingestJournals;
+    QDate m_date;
+    bool m_history = false;
+    QString m_historySerial;
+    bool m_driftGiven = false;
+    QString m_drift;
+    QString m_historyCsv;
+    int m_intervalMonths = 0;
 };
