@@ -44,7 +44,7 @@ MigrationStep const kMigrations[] = {
     {1,
         "CREATE TABLE calibration_values (calibration_id INTEGER NOT NULL REFERENCES calibrations (id), "
         "key TEXT NOT NULL, found_value INTEGER, left_value INTEGER, found_not_read INTEGER NOT NULL, "
-        "left_not_read INTEGER NOT NULL, PRIMARY KEY (calibration_id, key))",
+        "left_not_read INTEGER NOT NULL, PRIMARY KEY (calibration_id, key)) WITHOUT ROWID",
         "CREATE TABLE calibration_values (calibration_id BIGINT NOT NULL REFERENCES calibrations (id), "
         "key TEXT NOT NULL, found_value BIGINT, left_value BIGINT, found_not_read BOOLEAN NOT NULL, "
         "left_not_read BOOLEAN NOT NULL, PRIMARY KEY (calibration_id, key))"},

@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <iterator>
 #include <utility>
 
 #include "history/HistorySchema.h"
@@ -131,10 +132,25 @@ struct HistoryStore::Private
     QString connection;
     RecordsLocation::Engine engine = RecordsLocation::Engine::None;
     int version = 0;
-    // Multi-row inserts by their SQL, prepared once and used again.
-    QHash<QString, QSqlQuery> inserts;
+    // The statements of add() by their SQL, prepared once and used again:
+    // a fleet's ingest runs the same few of them for every entry.
+    QHash<QString, QSqlQuery> prepared;
 
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
+    // Null with *cause when the database refuses the statement.
+    QSqlQuery* statement(QString const& sql, QString* cause)
+    {
+        auto cached = prepared.find(sql);
+        if (cached == prepared.end()) {
+            QSqlQuery query(db());
+            if (!query.prepare(sql)) {
+                *cause = causeOf(query.lastError());
+                return nullptr;
+            }
+            cached = prepared.insert(sql, query);
+        }
+        return &cached.value();
+    }
     bool postgres() const { return engine == RecordsLocation::Engine::PostgreSQL; }
 };
 
@@ -160,7 +176,7 @@ void HistoryStore::close()
     if (d == nullptr)
         return;
     QString const connection = d->connection;
-    d->inserts.clear();
+    d->prepared.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(connection, false);
         db.close();
@@ -241,7 +257,9 @@ bool HistoryStore::open(RecordsLocation const& location, QString* error, int sch
                 set(QStringLiteral("SET client_min_messages TO warning"));
             } else {
                 // The first statement that reads the file tells a file that is not a database or is locked.
-                set(QStringLiteral("PRAGMA journal_mode = WAL")) && set(QStringLiteral("PRAGMA foreign_keys = ON"));
+                // In WAL mode a commit that does not wait for the disk is still whole after a crash.
+                set(QStringLiteral("PRAGMA journal_mode = WAL")) && set(QStringLiteral("PRAGMA synchronous = NORMAL"))
+                    && set(QStringLiteral("PRAGMA foreign_keys = ON"));
             }
             if (cause.isEmpty())
                 HistorySchema::prepare(db, p->engine, schemaVersion, SchemaVersion, &p->version, &cause);
@@ -302,6 +320,8 @@ bool HistoryStore::add(CalibrationEntry const& entry, Added* added, QString* err
     };
     auto rollBack = [&] {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        // Statements prepared in a transaction that failed are not trusted again.
+        d->prepared.clear();
         return fail(cause);
     };
 
@@ -312,75 +332,78 @@ bool HistoryStore::add(CalibrationEntry const& entry, Added* added, QString* err
     }
     QString const now = isoTime(QDateTime::currentDateTime());
 
-    QSqlQuery instrument(db);
-    instrument.prepare(QStringLiteral("INSERT INTO instruments (serial, profile, hardware_version, first_seen) "
-                                      "VALUES (?, ?, ?, ?) ON CONFLICT (serial) DO NOTHING"));
-    instrument.addBindValue(text(entry.instrument.serial));
-    instrument.addBindValue(text(entry.instrument.profile));
-    instrument.addBindValue(text(entry.instrument.hardwareVersion));
-    instrument.addBindValue(now);
-    if (!run(instrument))
-        return rollBack();
-
-    QSqlQuery instrumentId(db);
-    instrumentId.prepare(QStringLiteral("SELECT id FROM instruments WHERE serial = ?"));
-    instrumentId.addBindValue(text(entry.instrument.serial));
-    if (!run(instrumentId))
-        return rollBack();
-    if (!instrumentId.next()) {
+    // The instrument's row: found, or inserted once (another bench may insert
+    // it at the same moment; then it is found after all).
+    qint64 instrumentKey = 0;
+    for (int attempt = 0; attempt < 2 && instrumentKey == 0; ++attempt) {
+        QSqlQuery* find = d->statement(QStringLiteral("SELECT id FROM instruments WHERE serial = ?"), &cause);
+        if (find == nullptr)
+            return rollBack();
+        find->bindValue(0, text(entry.instrument.serial));
+        if (!run(*find))
+            return rollBack();
+        if (find->next())
+            instrumentKey = find->value(0).toLongLong();
+        find->finish();
+        if (instrumentKey != 0 || attempt > 0)
+            break;
+        QSqlQuery* insert = d->statement(
+            QStringLiteral("INSERT INTO instruments (serial, profile, hardware_version, first_seen) "
+                           "VALUES (?, ?, ?, ?) ON CONFLICT (serial) DO NOTHING RETURNING id"),
+            &cause);
+        if (insert == nullptr)
+            return rollBack();
+        insert->bindValue(0, text(entry.instrument.serial));
+        insert->bindValue(1, text(entry.instrument.profile));
+        insert->bindValue(2, text(entry.instrument.hardwareVersion));
+        insert->bindValue(3, now);
+        if (!run(*insert))
+            return rollBack();
+        if (insert->next())
+            instrumentKey = insert->value(0).toLongLong();
+        insert->finish();
+    }
+    if (instrumentKey == 0) {
         cause = tr("the instrument's row is missing");
         return rollBack();
     }
-    qint64 const instrumentKey = instrumentId.value(0).toLongLong();
 
     QDateTime const ended = entry.ended.isValid() ? entry.ended : entry.started;
-    QSqlQuery calibration(db);
-    calibration.prepare(
+    QSqlQuery* calibration = d->statement(
         QStringLiteral("INSERT INTO calibrations (instrument_id, kind, started, started_utc, ended, ended_utc, "
                        "user_name, source, reason, digest, stored_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                       "ON CONFLICT (digest) DO NOTHING RETURNING id"));
-    calibration.addBindValue(instrumentKey);
-    calibration.addBindValue(kindText(entry.kind));
-    calibration.addBindValue(isoTime(entry.started));
-    calibration.addBindValue(utcTime(entry.started));
-    calibration.addBindValue(isoTime(ended));
-    calibration.addBindValue(utcTime(ended));
-    calibration.addBindValue(text(entry.user));
-    calibration.addBindValue(text(entry.source));
-    calibration.addBindValue(text(entry.reason));
-    calibration.addBindValue(QString::fromLatin1(entry.digest));
-    calibration.addBindValue(now);
-    if (!run(calibration))
+                       "ON CONFLICT (digest) DO NOTHING RETURNING id"),
+        &cause);
+    if (calibration == nullptr)
         return rollBack();
-    if (!calibration.next()) {
+    QVariant const fields[] = {instrumentKey, kindText(entry.kind), isoTime(entry.started), utcTime(entry.started),
+        isoTime(ended), utcTime(ended), text(entry.user), text(entry.source), text(entry.reason),
+        QString::fromLatin1(entry.digest), now};
+    for (int i = 0; i < int(std::size(fields)); ++i)
+        calibration->bindValue(i, fields[i]);
+    if (!run(*calibration))
+        return rollBack();
+    if (!calibration->next()) {
         // The same content is stored already: nothing of this one is.
-        calibration.finish();
+        calibration->finish();
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         *added = Added::AlreadyStored;
         return true;
     }
-    qint64 const calibrationKey = calibration.value(0).toLongLong();
-    calibration.finish();
+    qint64 const calibrationKey = calibration->value(0).toLongLong();
+    calibration->finish();
 
-    // Rows in groups: the statement for a full group is prepared once and kept.
-    auto insertRows = [&](QString const& head, int columns, int rowCount, int perStatement,
-                          auto const& bindRow) {
+    // Rows in groups of a few hundred per statement.
+    auto insertRows = [&](QString const& head, int columns, int rowCount, int perStatement, auto const& bindRow) {
         for (int first = 0; first < rowCount; first += perStatement) {
             int const rows = qMin(perStatement, rowCount - first);
-            QString const sql = head + repeated(QStringLiteral("(%1)").arg(repeated(QStringLiteral("?"), columns)), rows);
-            auto cached = d->inserts.find(sql);
-            if (cached == d->inserts.end()) {
-                QSqlQuery query(db);
-                if (!query.prepare(sql)) {
-                    cause = causeOf(query.lastError());
-                    return false;
-                }
-                cached = d->inserts.insert(sql, query);
-            }
-            QSqlQuery& query = cached.value();
+            QSqlQuery* query = d->statement(
+                head + repeated(QStringLiteral("(%1)").arg(repeated(QStringLiteral("?"), columns)), rows), &cause);
+            if (query == nullptr)
+                return false;
             for (int row = 0; row < rows; ++row)
-                bindRow(query, row * columns, first + row);
-            if (!run(query))
+                bindRow(*query, row * columns, first + row);
+            if (!run(*query))
                 return false;
         }
         return true;
@@ -547,38 +570,41 @@ bool HistoryStore::calibrations(QString const& serial, QList<CalibrationRow>* ro
     qint64 const key = instrumentKey(db, serial, m_location.describe(), error);
     if (key == 0)
         return false;
+    // One walk over the instrument's values: their number and which changed.
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT c.id, c.kind, c.started, c.ended, c.user_name, c.source, c.reason, "
-                                 "(SELECT COUNT(*) FROM calibration_values v WHERE v.calibration_id = c.id) "
-                                 "FROM calibrations c WHERE c.instrument_id = ? ORDER BY c.started_utc, c.id"));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT c.id, c.kind, c.started, c.ended, c.user_name, c.source, c.reason, v.key, "
+                                 "v.found_value, v.left_value FROM calibrations c "
+                                 "LEFT JOIN calibration_values v ON v.calibration_id = c.id "
+                                 "WHERE c.instrument_id = ? ORDER BY c.started_utc, c.id, v.key"));
     query.addBindValue(key);
-    QSqlQuery changed(db);
-    changed.prepare(QStringLiteral("SELECT v.calibration_id, v.key FROM calibration_values v "
-                                   "JOIN calibrations c ON c.id = v.calibration_id WHERE c.instrument_id = ? "
-                                   "AND v.found_value IS NOT NULL AND v.left_value IS NOT NULL "
-                                   "AND v.found_value <> v.left_value ORDER BY v.calibration_id, v.key"));
-    changed.addBindValue(key);
-    if (!query.exec() || !changed.exec()) {
-        QSqlError const failure = query.lastError().isValid() ? query.lastError() : changed.lastError();
+    if (!query.exec()) {
         *error = tr("cannot read the calibrations of %1 from %2: %3")
-                     .arg(serial, m_location.describe(), causeOf(failure));
+                     .arg(serial, m_location.describe(), causeOf(query.lastError()));
         return false;
     }
-    QHash<qint64, QStringList> changedKeys;
-    while (changed.next())
-        changedKeys[changed.value(0).toLongLong()].append(changed.value(1).toString());
     while (query.next()) {
-        CalibrationRow row;
-        row.id = query.value(0).toLongLong();
-        row.kind = kindOf(query.value(1));
-        row.started = timeOf(query.value(2));
-        row.ended = timeOf(query.value(3));
-        row.user = query.value(4).toString();
-        row.source = query.value(5).toString();
-        row.reason = query.value(6).toString();
-        row.values = query.value(7).toInt();
-        row.changedKeys = changedKeys.value(row.id);
-        rows->append(row);
+        qint64 const id = query.value(0).toLongLong();
+        if (rows->isEmpty() || rows->constLast().id != id) {
+            CalibrationRow row;
+            row.id = id;
+            row.kind = kindOf(query.value(1));
+            row.started = timeOf(query.value(2));
+            row.ended = timeOf(query.value(3));
+            row.user = query.value(4).toString();
+            row.source = query.value(5).toString();
+            row.reason = query.value(6).toString();
+            rows->append(row);
+        }
+        if (query.value(7).isNull())
+            continue; // a calibration without values
+        CalibrationRow& row = rows->last();
+        ++row.values;
+        // A value not read at one end is not a change.
+        QVariant const found = query.value(8);
+        QVariant const left = query.value(9);
+        if (!found.isNull() && !left.isNull() && found.toLongLong() != left.toLongLong())
+            row.changedKeys.append(query.value(7).toString());
     }
     return true;
 }

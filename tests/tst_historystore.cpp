@@ -373,10 +373,10 @@ void TestHistoryStore::storedWholeOrNotAtAll()
     HistoryStore store;
     QString error;
     QVERIFY2(store.open(location, &error), qPrintable(error));
-    // 450 values and 250 lines take several statements each.
+    // 450 values and 250 lines take several statements each; the last one refused is the commit.
     CalibrationEntry const entry = makeEntry(QStringLiteral("SN-9"), kFirst, QStringLiteral("whole"), 450, 250);
     HistoryStore::Added added;
-    for (int after : {1, 2, 3, 4, 5, 7, 9}) {
+    for (int after : {1, 2, 3, 4, 5, 7, 9, 10}) {
         store.failAddAfterStatements(after);
         QVERIFY2(!store.add(entry, &added, &error), qPrintable(QString::number(after)));
         QVERIFY2(error.contains(QStringLiteral("injected")) && error.contains(location.describe()), qPrintable(error));
