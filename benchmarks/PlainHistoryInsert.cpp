@@ -109,10 +109,14 @@ bool PlainHistoryInsert::open(RecordsLocation const& location, QString* error)
         return false;
     }
     // The store's own connection settings; the journal mode is the file's.
-    QSqlQuery setting(d->db);
-    if (sqlite && !setting.exec(QStringLiteral("PRAGMA foreign_keys = ON"))) {
-        *error = setting.lastError().text();
-        return false;
+    if (sqlite) {
+        for (char const* pragma : {"PRAGMA synchronous = NORMAL", "PRAGMA foreign_keys = ON"}) {
+            QSqlQuery setting(d->db);
+            if (!setting.exec(QString::fromLatin1(pragma))) {
+                *error = setting.lastError().text();
+                return false;
+            }
+        }
     }
     return true;
 }
