@@ -365,12 +365,20 @@ void HostEnvironment::storeSession()
     SessionRecord const record = m_session.record();
     QString const file = record.journalFile;
     QString const serial = serialNumber().isEmpty() ? record.identity.serialNumber : serialNumber();
-    QString cause;
+    QString const store = m_settings.records.describe();
     if (serial.isEmpty()) {
-        cause = tr("the instrument has no serial number; give it with --serial");
-    } else if (!m_history.isOpen()) {
-        cause = tr("the history is not open");
-    } else {
+        // Every simulated instrument starts without a serial number: the
+        // history cannot take its sessions, and the run says so without failing.
+        QString const message = tr("the session was not stored in the calibration history %1 (the instrument has no "
+                                   "serial number; give it with --serial); its journal %2 stays the record: store it "
+                                   "later with --ingest-journal %2 --serial SN")
+                                    .arg(store, file);
+        m_notices.append(message);
+        emit notice(message);
+        return;
+    }
+    QString cause = tr("the history is not open");
+    if (m_history.isOpen()) {
         CalibrationEntry entry;
         HistoryStore::Added added = HistoryStore::Added::Stored;
         if (JournalIngest::read(file, serial, &entry, &cause) && m_history.add(entry, &added, &cause)) {
@@ -378,12 +386,17 @@ void HostEnvironment::storeSession()
             return;
         }
     }
-    QString const ingest = serial.isEmpty() ? QStringLiteral("--ingest-journal %1 --serial SN").arg(file)
-                                            : QStringLiteral("--ingest-journal %1").arg(file);
     m_storeFailure = tr("the session was not stored in the calibration history %1 (%2); its journal %3 stays the "
-                        "record: store it later with %4")
-                         .arg(m_settings.records.describe(), cause, file, ingest);
+                        "record: store it later with --ingest-journal %3")
+                         .arg(store, cause, file);
     reportFileFailure(m_storeFailure);
+}
+
+QStringList HostEnvironment::takeNotices()
+{
+    QStringList notices;
+    notices.swap(m_notices);
+    return notices;
 }
 
 bool HostEnvironment::storeSerialNumber(QString const& serial)

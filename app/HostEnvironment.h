@@ -109,6 +109,9 @@ public:
     // Failures of the files the host writes on its own (configuration store,
     // service log, node memory saved after a write) since the last call.
     QStringList takeFileFailures();
+    // What the run should tell without failing (a session the history could
+    // not take for want of a serial number) since the last call.
+    QStringList takeNotices();
     // Whether a line can be appended to the service log now; false with errorString().
     bool checkServiceLog();
     // Window mode: an unwritable service log stops every write to the instrument.
@@ -169,6 +172,8 @@ signals:
     void instrumentChanged();
     // A closed session was stored in the calibration history.
     void historyChanged();
+    // Something the user should know that is no failure of the run.
+    void notice(QString const& message);
 
 private:
     void reportFileFailure(QString const& message);
@@ -229,6 +234,7 @@ private:
     bool m_started = false;
     QScopedPointer<QLockFile> m_lock;
     QStringList m_fileFailures;
+    QStringList m_notices;
     LonSimulator::Faults m_faults;
     QString m_writeRefusal;
     // Node memory files by profile, the starting one included.

@@ -140,6 +140,8 @@ int runHost(CommandLine const& line, bool headless)
     settings.outputDirectory = line.outputDirectory();
     settings.serialNumber = line.serialNumber();
     settings.user = line.user();
+    settings.records = line.records();
+    settings.limitsFile = line.limitsFile();
     auto const runFiles = [](QList<CommandLine::FileArgument> const& files) {
         QList<HostEnvironment::RunFile> runFiles;
         for (CommandLine::FileArgument const& file : files)
@@ -190,6 +192,9 @@ int runHost(CommandLine const& line, bool headless)
         status = HeadlessRunner::Failure;
         error = host.errorString();
     }
+    out().flush();
+    for (QString const& notice : host.takeNotices())
+        QTextStream(stderr) << "loncal-workbench: " << notice << '\n';
     // Also after a failed run: what reached the nodes is in its session.
     if (!line.sessionReport().isEmpty()) {
         QString reportError;

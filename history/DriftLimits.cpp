@@ -40,8 +40,7 @@ public:
     Reader(QString const& name, QString* error)
         : m_name(name)
         , m_error(error)
-    {
-    }
+    { }
 
     bool fail(QString const& cause, int line = 0)
     {
@@ -77,7 +76,8 @@ private:
 
 QString bandNotWhole(QString const& key, QString const& band, QString const& given)
 {
-    return DriftLimits::tr("the %1 band of %2 is not a whole number of 0 or more: %3").arg(band, quoted(key), quoted(given));
+    return DriftLimits::tr("the %1 band of %2 is not a whole number of 0 or more: %3")
+        .arg(band, quoted(key), quoted(given));
 }
 
 bool parseJson(QByteArray const& content, Reader* reader)
@@ -94,20 +94,22 @@ bool parseJson(QByteArray const& content, Reader* reader)
     for (auto it = keys.constBegin(); it != keys.constEnd(); ++it) {
         QString const key = it.key();
         if (!it.value().isObject())
-            return reader->fail(DriftLimits::tr("the key %1 is not an object with \"warning\" and \"action\"").arg(quoted(key)));
+            return reader->fail(
+                DriftLimits::tr("the key %1 is not an object with \"warning\" and \"action\"").arg(quoted(key)));
         QJsonObject const bands = it.value().toObject();
         std::optional<qint64> given[2];
         for (auto band = bands.constBegin(); band != bands.constEnd(); ++band) {
             int const which = band.key() == QLatin1String(kWarning) ? 0 : band.key() == QLatin1String(kAction) ? 1 : -1;
             if (which < 0)
-                return reader->fail(DriftLimits::tr("the key %1 has an unknown entry %2; it takes \"warning\" and \"action\"")
-                                        .arg(quoted(key), quoted(band.key())));
+                return reader->fail(
+                    DriftLimits::tr("the key %1 has an unknown entry %2; it takes \"warning\" and \"action\"")
+                        .arg(quoted(key), quoted(band.key())));
             QJsonValue const value = band.value();
             double const number = value.toDouble(-1);
             if (!value.isDouble() || number < 0 || number > kLargestBand || std::floor(number) != number) {
-                QString const shown = value.isDouble() ? QString::number(number, 'g', 17)
-                                                       : QString::fromUtf8(QJsonDocument(QJsonObject{{band.key(), value}})
-                                                                               .toJson(QJsonDocument::Compact));
+                QString const shown = value.isDouble()
+                    ? QString::number(number, 'g', 17)
+                    : QString::fromUtf8(QJsonDocument(QJsonObject{{band.key(), value}}).toJson(QJsonDocument::Compact));
                 return reader->fail(bandNotWhole(key, band.key(), shown));
             }
             given[which] = static_cast<qint64>(number);

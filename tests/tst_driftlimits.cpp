@@ -49,7 +49,8 @@ void tst_DriftLimits::readsBothFormats()
     DriftLimits limits;
     QString error;
     QVERIFY2(DriftLimits::parse(content, QStringLiteral("limits"), &limits, &error), qPrintable(error));
-    QCOMPARE(limits.bands().keys(), (QStringList{QString(), QStringLiteral("I-int Comp. 80 kV"), QStringLiteral("U-mains Offset")}));
+    QCOMPARE(limits.bands().keys(),
+        (QStringList{QString(), QStringLiteral("I-int Comp. 80 kV"), QStringLiteral("U-mains Offset")}));
     QCOMPARE(limits.band(QStringLiteral("U-mains Offset")).warning, 3);
     QCOMPARE(limits.band(QStringLiteral("U-mains Offset")).action, 6);
     QCOMPARE(limits.band(QStringLiteral("I-int Comp. 80 kV")).warning, 0);
@@ -64,30 +65,38 @@ void tst_DriftLimits::refusesMalformedFiles_data()
 
     QTest::newRow("unknown-key-json") << QByteArray(R"({"U-mains Ofset": {"warning": 1, "action": 2}})")
                                       << "limits.json: unknown key \"U-mains Ofset\"";
-    QTest::newRow("unknown-key-ini") << QByteArray("[U-mains Offset]\nwarning=1\naction=2\n\n[Nonsense]\nwarning=1\naction=2\n")
+    QTest::newRow("unknown-key-ini") << QByteArray(
+        "[U-mains Offset]\nwarning=1\naction=2\n\n[Nonsense]\nwarning=1\naction=2\n")
                                      << "limits.json: unknown key \"Nonsense\" (line 5)";
-    QTest::newRow("negative-json") << QByteArray(R"({"U-mains Offset": {"warning": -1, "action": 2}})")
-                                   << "limits.json: the warning band of \"U-mains Offset\" is not a whole number of 0 or more: \"-1\"";
-    QTest::newRow("fraction-json") << QByteArray(R"({"U-mains Offset": {"warning": 1, "action": 2.5}})")
-                                   << "limits.json: the action band of \"U-mains Offset\" is not a whole number of 0 or more: \"2.5\"";
-    QTest::newRow("text-band-json") << QByteArray(R"({"U-mains Offset": {"warning": "1", "action": 2}})")
-                                    << "limits.json: the warning band of \"U-mains Offset\" is not a whole number of 0 or more: "
-                                       "\"{\"warning\":\"1\"}\"";
-    QTest::newRow("negative-ini") << QByteArray("[U-mains Offset]\nwarning=-1\naction=2\n")
-                                  << "limits.json: the warning band of \"U-mains Offset\" is not a whole number of 0 or more: \"-1\" (line 2)";
-    QTest::newRow("fraction-ini") << QByteArray("[U-mains Offset]\nwarning=1\naction=2.0\n")
-                                  << "limits.json: the action band of \"U-mains Offset\" is not a whole number of 0 or more: \"2.0\" (line 3)";
+    QTest::newRow("negative-json")
+        << QByteArray(R"({"U-mains Offset": {"warning": -1, "action": 2}})")
+        << "limits.json: the warning band of \"U-mains Offset\" is not a whole number of 0 or more: \"-1\"";
+    QTest::newRow("fraction-json")
+        << QByteArray(R"({"U-mains Offset": {"warning": 1, "action": 2.5}})")
+        << "limits.json: the action band of \"U-mains Offset\" is not a whole number of 0 or more: \"2.5\"";
+    QTest::newRow("text-band-json")
+        << QByteArray(R"({"U-mains Offset": {"warning": "1", "action": 2}})")
+        << "limits.json: the warning band of \"U-mains Offset\" is not a whole number of 0 or more: "
+           "\"{\"warning\":\"1\"}\"";
+    QTest::newRow("negative-ini")
+        << QByteArray("[U-mains Offset]\nwarning=-1\naction=2\n")
+        << "limits.json: the warning band of \"U-mains Offset\" is not a whole number of 0 or more: \"-1\" (line 2)";
+    QTest::newRow("fraction-ini")
+        << QByteArray("[U-mains Offset]\nwarning=1\naction=2.0\n")
+        << "limits.json: the action band of \"U-mains Offset\" is not a whole number of 0 or more: \"2.0\" (line 3)";
     QTest::newRow("warning-above-action")
         << QByteArray("[U-mains Offset]\nwarning=7\naction=6\n")
         << "limits.json: the key \"U-mains Offset\" has a warning band (7) above its action band (6) (line 1)";
     QTest::newRow("band-missing") << QByteArray(R"({"U-mains Offset": {"warning": 1}})")
                                   << "limits.json: the key \"U-mains Offset\" needs both a warning and an action band";
-    QTest::newRow("unknown-entry-json") << QByteArray(R"({"U-mains Offset": {"warning": 1, "action": 2, "warn": 1}})")
-                                        << "limits.json: the key \"U-mains Offset\" has an unknown entry \"warn\"; it takes "
-                                           "\"warning\" and \"action\"";
+    QTest::newRow("unknown-entry-json")
+        << QByteArray(R"({"U-mains Offset": {"warning": 1, "action": 2, "warn": 1}})")
+        << "limits.json: the key \"U-mains Offset\" has an unknown entry \"warn\"; it takes "
+           "\"warning\" and \"action\"";
     QTest::newRow("entry-before-group") << QByteArray("; bands\nwarning=1\n[U-mains Offset]\n")
                                         << "limits.json: \"warning\" stands before the first [KEY] (line 2)";
-    QTest::newRow("key-twice-ini") << QByteArray("[U-mains Offset]\nwarning=1\naction=2\n[U-mains Offset]\nwarning=1\naction=2\n")
+    QTest::newRow("key-twice-ini") << QByteArray(
+        "[U-mains Offset]\nwarning=1\naction=2\n[U-mains Offset]\nwarning=1\naction=2\n")
                                    << "limits.json: the key \"U-mains Offset\" is given twice (line 4)";
     QTest::newRow("broken-json") << QByteArray("{\n\"U-mains Offset\": {\"warning\": 1,\n}\n")
                                  << "limits.json: not valid JSON: object is missing after a comma (line 3)";
@@ -97,7 +106,8 @@ void tst_DriftLimits::refusesMalformedFiles_data()
                                   << "limits.json: neither [KEY] nor NAME=VALUE: \"warning 1\" (line 2)";
     QTest::newRow("neither") << QByteArray("U-mains Offset: 3, 6\n")
                              << "limits.json: neither JSON (an object of keys) nor INI ([KEY] groups)";
-    QTest::newRow("binary") << QByteArray("[a]\0\x01\x02", 6) << "limits.json: neither JSON nor INI (it holds binary data)";
+    QTest::newRow("binary") << QByteArray("[a]\0\x01\x02", 6)
+                            << "limits.json: neither JSON nor INI (it holds binary data)";
     QTest::newRow("empty") << QByteArray("\n; nothing\n") << "limits.json: it gives no band";
 }
 
@@ -181,7 +191,9 @@ void tst_DriftLimits::judgesSteps()
     limits.setBand(QStringLiteral("Cascade"), {0, 2});
     QCOMPARE(int(limits.level(key, step)), level);
     QCOMPARE(DriftLimits::levelText(limits.level(key, step)),
-        QString::fromLatin1(level == int(DriftLimits::Level::Within) ? "" : level == int(DriftLimits::Level::Warning) ? "warning" : "action"));
+        QString::fromLatin1(level == int(DriftLimits::Level::Within) ? ""
+                : level == int(DriftLimits::Level::Warning)          ? "warning"
+                                                                     : "action"));
 }
 
 QTEST_GUILESS_MAIN(tst_DriftLimits)

@@ -45,10 +45,10 @@ QByteArray journal(QString const& serial, QString const& session, QDateTime cons
         {{"kind", "start"}, {"session", session}, {"time", time}, {"asFound", found}, {"profile", "nt3-full"},
             {"hardware", "HW 3.2 / FW 7.14"}, {"serial", serial}, {"user", "alice"}, {"notRead", QJsonArray()},
             {"text", "Session started"}},
-        {{"kind", "write"}, {"session", session}, {"time", later}, {"node", 17}, {"nv", "0x117e"},
-            {"sent", "81000100"}, {"text", "node 17 NV 0x117e: 01000000 -> 81000100"}},
-        {{"kind", "outcome"}, {"session", session}, {"time", later}, {"node", 17}, {"nv", "0x117e"},
-            {"accepted", true}, {"text", "node 17 NV 0x117e: taken"}},
+        {{"kind", "write"}, {"session", session}, {"time", later}, {"node", 17}, {"nv", "0x117e"}, {"sent", "81000100"},
+            {"text", "node 17 NV 0x117e: 01000000 -> 81000100"}},
+        {{"kind", "outcome"}, {"session", session}, {"time", later}, {"node", 17}, {"nv", "0x117e"}, {"accepted", true},
+            {"text", "node 17 NV 0x117e: taken"}},
         {{"kind", "end"}, {"session", session}, {"time", later}, {"asLeft", left}, {"changed", 1},
             {"refused", QJsonArray()}, {"notRead", QJsonArray()}, {"text", "Session ended"}},
     };
@@ -121,21 +121,26 @@ void tst_HistoryCli::storesOnceAndShowsHistory()
 
     // Each source is stored once, however often it is given.
     for (int pass = 0; pass < 2; ++pass) {
-        Run const old = run({"--ingest", file("old.xml"), "--serial", kSerial, "--date", dateText(twoYears), "--user", "bob"});
+        Run const old
+            = run({"--ingest", file("old.xml"), "--serial", kSerial, "--date", dateText(twoYears), "--user", "bob"});
         Run const recent = run({"--ingest", file("last-year.xml"), "--serial", kSerial, "--date", dateText(oneYear)});
         Run const session = run({"--ingest-journal", file("session.jsonl")});
         QVERIFY2(old.status == 0 && recent.status == 0 && session.status == 0,
             qPrintable(old.err + recent.err + session.err));
         if (pass == 0) {
-            QCOMPARE(old.out, QStringLiteral("stored %1 as the calibration of %2 on %3 (2 values)\n")
-                                  .arg(file("old.xml"), kSerial, dateText(twoYears)));
-            QCOMPARE(session.out, QStringLiteral("stored %1 as the calibration of %2 on %3 (2 values)\n")
-                                      .arg(file("session.jsonl"), kSerial, dateText(sessionStart.date())));
+            QCOMPARE(old.out,
+                QStringLiteral("stored %1 as the calibration of %2 on %3 (2 values)\n")
+                    .arg(file("old.xml"), kSerial, dateText(twoYears)));
+            QCOMPARE(session.out,
+                QStringLiteral("stored %1 as the calibration of %2 on %3 (2 values)\n")
+                    .arg(file("session.jsonl"), kSerial, dateText(sessionStart.date())));
         } else {
-            QCOMPARE(old.out, QStringLiteral("%1 was stored before (%2, %3); not stored again\n")
-                                  .arg(file("old.xml"), kSerial, dateText(twoYears)));
-            QCOMPARE(session.out, QStringLiteral("%1 was stored before (%2, %3); not stored again\n")
-                                      .arg(file("session.jsonl"), kSerial, dateText(sessionStart.date())));
+            QCOMPARE(old.out,
+                QStringLiteral("%1 was stored before (%2, %3); not stored again\n")
+                    .arg(file("old.xml"), kSerial, dateText(twoYears)));
+            QCOMPARE(session.out,
+                QStringLiteral("%1 was stored before (%2, %3); not stored again\n")
+                    .arg(file("session.jsonl"), kSerial, dateText(sessionStart.date())));
         }
     }
 
@@ -162,7 +167,8 @@ void tst_HistoryCli::storesOnceAndShowsHistory()
             && lines.at(0).endsWith(QStringLiteral(", calibrations 3, every 12 months, due %1")
                                         .arg(dateText(sessionStart.date().addMonths(12)))),
         qPrintable(lines.at(0)));
-    QVERIFY2(lines.at(1).simplified() == QLatin1String("STARTED KIND USER VALUES CHANGED BEYOND A BAND"), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(1).simplified() == QLatin1String("STARTED KIND USER VALUES CHANGED BEYOND A BAND"),
+        qPrintable(lines.at(1)));
     QVERIFY2(QRegularExpression(QStringLiteral("^%1 \\S+ \\S+ document bob 2 - -$").arg(dateText(twoYears)))
                  .match(lines.at(2).simplified())
                  .hasMatch(),
@@ -186,7 +192,8 @@ void tst_HistoryCli::storesOnceAndShowsHistory()
     QVERIFY2(steps.at(2).simplified().endsWith(QLatin1String("document 3 3")), qPrintable(steps.at(2)));
     QVERIFY2(steps.at(3).simplified().endsWith(QLatin1String("document 5 5 +2 warning")), qPrintable(steps.at(3)));
     QVERIFY2(steps.at(4).simplified().endsWith(QLatin1String("session 5 12 +7 action")), qPrintable(steps.at(4)));
-    QCOMPARE(steps.at(5), QStringLiteral("bands of U-mains Offset in %1: warning beyond 1, action beyond 6").arg(file("limits.json")));
+    QCOMPARE(steps.at(5),
+        QStringLiteral("bands of U-mains Offset in %1: warning beyond 1, action beyond 6").arg(file("limits.json")));
 
     // Every value of every calibration, one row each.
     Run const csv = run({"--history-csv", file("history.csv")});
@@ -202,8 +209,10 @@ void tst_HistoryCli::storesOnceAndShowsHistory()
     Run const interval = run({"--interval-months", "1", "--serial", kSerial});
     QCOMPARE(interval.status, 0);
     QString const due = dateText(sessionStart.date().addMonths(1));
-    QCOMPARE(interval.out, QStringLiteral("%1 is calibrated every 1 month from now on; next due %2\n").arg(kSerial, due));
-    QVERIFY2(rowOf(run({"--history"}).out, kSerial).simplified().endsWith(QStringLiteral("1 month %1 overdue").arg(due)),
+    QCOMPARE(
+        interval.out, QStringLiteral("%1 is calibrated every 1 month from now on; next due %2\n").arg(kSerial, due));
+    QVERIFY2(
+        rowOf(run({"--history"}).out, kSerial).simplified().endsWith(QStringLiteral("1 month %1 overdue").arg(due)),
         qPrintable(run({"--history"}).out));
 }
 
@@ -214,8 +223,8 @@ void tst_HistoryCli::refusesBadCommandLines_data()
     QTest::addColumn<QString>("message");
 
     // $ stands for the test's folder.
-    QTest::newRow("records-neither") << QStringList{"--history", "--records", "mysql://host/db"} << 2
-                                     << "--records \"mysql://host/db\" is neither a file path nor a PostgreSQL connection";
+    QTest::newRow("records-neither") << QStringList{"--history", "--records",
+        "mysql://host/db"} << 2 << "--records \"mysql://host/db\" is neither a file path nor a PostgreSQL connection";
     QTest::newRow("ingest-without-serial") << QStringList{"--ingest", "$/doc.xml"} << 2 << "--ingest needs --serial SN";
     QTest::newRow("impossible-date") << QStringList{"--ingest", "$/doc.xml", "--serial", "SN-1", "--date", "2025-02-30"}
                                      << 2 << "--date takes a date as YYYY-MM-DD, e.g. 2025-03-04, not '2025-02-30'";
@@ -223,11 +232,12 @@ void tst_HistoryCli::refusesBadCommandLines_data()
                                          << "--date is the date of a document --ingest stores";
     QTest::newRow("interval-zero") << QStringList{"--interval-months", "0", "--serial", "SN-1"} << 2
                                    << "--interval-months takes a whole number of months from 1 to 120, not '0'";
-    QTest::newRow("interval-without-serial") << QStringList{"--interval-months", "6"} << 2
-                                             << "--interval-months N needs --serial SN";
-    QTest::newRow("drift-without-serial") << QStringList{"--drift", "U-mains Offset"} << 2 << "--drift KEY needs --serial SN";
-    QTest::newRow("with-instrument-actions") << QStringList{"--history", "--export", "$/out.xml"} << 2
-                                             << "give them without the instrument's actions";
+    QTest::newRow("interval-without-serial")
+        << QStringList{"--interval-months", "6"} << 2 << "--interval-months N needs --serial SN";
+    QTest::newRow("drift-without-serial")
+        << QStringList{"--drift", "U-mains Offset"} << 2 << "--drift KEY needs --serial SN";
+    QTest::newRow("with-instrument-actions")
+        << QStringList{"--history", "--export", "$/out.xml"} << 2 << "give them without the instrument's actions";
     QTest::newRow("csv-over-store") << QStringList{"--history-csv", "$/records.sqlite"} << 2
                                     << "--history-csv $/records.sqlite leads to the file imported by --records";
     QTest::newRow("unknown-serial") << QStringList{"--history", "SN-404"} << 1 << "SN-404";
@@ -248,12 +258,14 @@ void tst_HistoryCli::refusesBadCommandLines()
     QFETCH(QString, message);
 
     QVERIFY(writeFile(file("doc.xml"), document(1, 2)));
-    QVERIFY(writeFile(file("hostile.xml"), "<?xml version=\"1.0\"?>\n<!DOCTYPE calibration [<!ENTITY big \"xxxx\">]>\n"
-                                           "<calibration><value key=\"U-mains Gain\">&big;</value></calibration>\n"));
+    QVERIFY(writeFile(file("hostile.xml"),
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE calibration [<!ENTITY big \"xxxx\">]>\n"
+        "<calibration><value key=\"U-mains Gain\">&big;</value></calibration>\n"));
     QVERIFY(writeFile(file("bad-limits.json"), R"({"Nonsense": {"warning": 1, "action": 2}})"));
     Run const stored = run({"--ingest", file("doc.xml"), "--serial", "SN-1", "--date", "2025-01-02"});
     QVERIFY2(stored.status == 0, qPrintable(stored.err));
-    QString const before = run({"--history-csv", file("before.csv")}).err + WorkbenchProcess::fileBytes(file("before.csv"));
+    QString const before
+        = run({"--history-csv", file("before.csv")}).err + WorkbenchProcess::fileBytes(file("before.csv"));
 
     for (QString& argument : arguments)
         argument.replace(QLatin1Char('$'), m_folder->path());

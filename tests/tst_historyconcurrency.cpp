@@ -132,7 +132,8 @@ void tst_HistoryConcurrency::eightBenchesStoreEverySessionOnce()
     int storedBefore = 0;
     for (int b = 0; b < kBenches; ++b) {
         QProcess& process = *benches.at(b);
-        QVERIFY2(process.waitForFinished(kBenchTimeoutMs), qPrintable(QStringLiteral("bench %1 did not finish").arg(b)));
+        QVERIFY2(
+            process.waitForFinished(kBenchTimeoutMs), qPrintable(QStringLiteral("bench %1 did not finish").arg(b)));
         QString const err = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
             qPrintable(QStringLiteral("bench %1: status %2: %3").arg(b).arg(process.exitCode()).arg(err)));
@@ -146,19 +147,22 @@ void tst_HistoryConcurrency::eightBenchesStoreEverySessionOnce()
     QCOMPARE(storedBefore, kBenches);
 
     RecordsLocation const store = database.location();
-    QCOMPARE(HistoryTestDatabase::count(store, QStringLiteral("SELECT COUNT(*) FROM instruments")), qint64(kInstruments));
+    QCOMPARE(
+        HistoryTestDatabase::count(store, QStringLiteral("SELECT COUNT(*) FROM instruments")), qint64(kInstruments));
     QCOMPARE(HistoryTestDatabase::count(store, QStringLiteral("SELECT COUNT(*) FROM calibrations")), qint64(kSessions));
     QCOMPARE(HistoryTestDatabase::count(store, QStringLiteral("SELECT COUNT(DISTINCT digest) FROM calibrations")),
         qint64(kSessions));
-    QCOMPARE(HistoryTestDatabase::count(store, QStringLiteral("SELECT COUNT(*) FROM journal_lines")), qint64(kSessions * 4));
+    QCOMPARE(
+        HistoryTestDatabase::count(store, QStringLiteral("SELECT COUNT(*) FROM journal_lines")), qint64(kSessions * 4));
     // Every value, with the session it belongs to: a session's number is its
     // values divided by 100, and its journal's source file carries it too.
     QCOMPARE(HistoryTestDatabase::count(store, QStringLiteral("SELECT COUNT(*) FROM calibration_values")),
         qint64(kSessions * kKeyCount));
-    QCOMPARE(HistoryTestDatabase::count(store,
-                 QStringLiteral("SELECT COUNT(*) FROM calibration_values v JOIN calibrations c ON c.id = v.calibration_id "
-                                "WHERE c.source LIKE '%/session-' || (v.found_value / 100) || '.jsonl' "
-                                "AND v.left_value = v.found_value + 1 AND NOT v.found_not_read AND NOT v.left_not_read")),
+    QCOMPARE(
+        HistoryTestDatabase::count(store,
+            QStringLiteral("SELECT COUNT(*) FROM calibration_values v JOIN calibrations c ON c.id = v.calibration_id "
+                           "WHERE c.source LIKE '%/session-' || (v.found_value / 100) || '.jsonl' "
+                           "AND v.left_value = v.found_value + 1 AND NOT v.found_not_read AND NOT v.left_not_read")),
         qint64(kSessions * kKeyCount));
     // Each calibration with its own instrument, each instrument with its ten.
     QCOMPARE(HistoryTestDatabase::count(store,

@@ -576,17 +576,23 @@ void tst_WorkbenchSession::aSessionNotStoredKeepsItsJournalAsTheRecord_data()
 {
     QTest::addColumn<QString>("serial");
     QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("status");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("no serial number") << QString() << false << "no serial number; give it with --serial";
+    QTest::addColumn<QString>("later");
+    // A bench that was given no serial number says so and goes on.
+    QTest::newRow("no serial number") << QString() << false << 0 << "no serial number; give it with --serial"
+                                      << "--ingest-journal %1 --serial SN";
     // Another program holds the history's write lock the whole run.
-    QTest::newRow("history locked") << "SN-4711" << true << "";
+    QTest::newRow("history locked") << "SN-4711" << true << 1 << "" << "--ingest-journal %1";
 }
 
 void tst_WorkbenchSession::aSessionNotStoredKeepsItsJournalAsTheRecord()
 {
     QFETCH(QString, serial);
     QFETCH(bool, locked);
+    QFETCH(int, status);
     QFETCH(QString, cause);
+    QFETCH(QString, later);
     QString offset;
     QString gain;
     exportFound(&offset, &gain);
@@ -608,16 +614,15 @@ void tst_WorkbenchSession::aSessionNotStoredKeepsItsJournalAsTheRecord()
         QSqlDatabase::removeDatabase(QStringLiteral("lock"));
     }
 
-    QCOMPARE(result.status, 1);
+    QCOMPARE(result.status, status);
     QString const journal = journalOf(result.out);
     QVERIFY2(!journal.isEmpty(), qPrintable(result.out));
     QVERIFY2(result.err.contains(
                  QStringLiteral("the session was not stored in the calibration history %1 (").arg(recordsFile())),
         qPrintable(result.err));
     QVERIFY2(result.err.contains(cause), qPrintable(result.err));
-    QVERIFY2(
-        result.err.contains(
-            QStringLiteral("its journal %1 stays the record: store it later with --ingest-journal %1").arg(journal)),
+    QVERIFY2(result.err.contains(
+                 QStringLiteral("its journal %1 stays the record: store it later with %2").arg(journal, later.arg(journal))),
         qPrintable(result.err));
     // The journal is whole: the write and the end are in it.
     QList<QJsonObject> const lines = journalLines(journal);

@@ -79,8 +79,11 @@ constexpr OptionRow kOptions[] = {
         "Folder that plays the USB stick: calibration files to load, copies of PDF prints. Default: in the user's data "
         "folder."},
     {"output", "DIR", TargetOutput, "Folder every PDF print stays in. Default: in the user's data folder."},
-    {"serial", "SN", TargetSerial, "Store the instrument's serial number in the configuration store before the start."},
-    {"user", "NAME", TargetUser, "Who is named in the calibration session's journal and report. Default: the login name."},
+    {"serial", "SN", TargetSerial,
+        "Store the instrument's serial number in the configuration store before the start; for the history "
+        "commands, the instrument they are about."},
+    {"user", "NAME", TargetUser,
+        "Who is named in the calibration session's journal and report. Default: the login name."},
     {"session-report", "FILE.pdf", TargetSessionReport,
         "After the run, the PDF report of its calibration session: identity, user, times, values as found and as "
         "left, the journal."},
@@ -129,8 +132,8 @@ constexpr OptionRow kOptions[] = {
         "\"action\": N}} or INI groups [KEY] with warning=N and action=N. --drift, --history SN and the session "
         "report mark a step beyond a band. A file that cannot be read or is malformed: status 1."},
     {"ingest", "FILE.xml", TargetIngest,
-        "Store a calibration document an instrument exported as the calibration of --serial SN (needed) on --date "
-        "(default: the file's date), by --user (repeatable). The same document given again is not stored twice."},
+        "Store a calibration document an instrument exported (repeatable) as a calibration of --serial SN (needed) "
+        "on --date (default: the file's date) by --user. The same document given again is not stored twice."},
     {"ingest-journal", "FILE.jsonl", TargetIngestJournal,
         "Store the calibration session of an earlier session journal (repeatable); --serial SN names the instrument "
         "of a journal that has no serial number. The same journal given again is not stored twice."},
@@ -162,7 +165,9 @@ constexpr FileRow kFiles[] = {
     {LONCAL_PLUGIN_RELATIVE_DIR "/", "the installed plug-in " LONCAL_PLUGIN_FILE " and the host library liblonhost.so"},
     {LONCAL_TRANSLATIONS_RELATIVE_DIR "/", "loncal_CODE.qm, the translations --language loads"},
     {LONCAL_INSTALL_DOCDIR "/", "README.md, docs/, copyright"},
-    {"~/.local/share/loncal-workbench/", "node memory, configuration, service log, stick, prints and the calibration history (records.sqlite), unless given"},
+    {"~/.local/share/loncal-workbench/",
+        "node memory, configuration, service log, stick, prints and the calibration history (records.sqlite), unless "
+        "given"},
 };
 
 // What an action does with the file its argument names.
@@ -303,8 +308,9 @@ bool CommandLine::parse(QStringList const& arguments)
 bool CommandLine::apply(int option, QString const& value)
 {
     auto const target = static_cast<Target>(option);
-    if (target != TargetHelp && target != TargetVersion && target != TargetHeadless && target != TargetListProfiles && target != TargetPrintInfo
-        && target != TargetRevert && target != TargetCheckWindow && target != TargetDrift && value.isEmpty()) {
+    if (target != TargetHelp && target != TargetVersion && target != TargetHeadless && target != TargetListProfiles
+        && target != TargetPrintInfo && target != TargetRevert && target != TargetCheckWindow && target != TargetDrift
+        && value.isEmpty()) {
         m_error = QStringLiteral("an option was given an empty value (see --help)");
         return false;
     }
@@ -430,7 +436,8 @@ bool CommandLine::apply(int option, QString const& value)
         }
         break;
     case TargetType:
-        if (value.indexOf(QLatin1Char('/')) <= 0 || value.indexOf(QLatin1Char('=')) <= value.indexOf(QLatin1Char('/')) + 1) {
+        if (value.indexOf(QLatin1Char('/')) <= 0
+            || value.indexOf(QLatin1Char('=')) <= value.indexOf(QLatin1Char('/')) + 1) {
             m_error = QStringLiteral("--type takes MENU/FIELD=NUMBER, not '%1'").arg(value);
             return false;
         }
@@ -496,8 +503,8 @@ bool CommandLine::needsHost() const
 
 bool CommandLine::needsDisplay() const
 {
-    return std::any_of(m_actions.cbegin(), m_actions.cend(),
-        [](Action const& action) { return action.kind == Action::CheckWindow; });
+    return std::any_of(
+        m_actions.cbegin(), m_actions.cend(), [](Action const& action) { return action.kind == Action::CheckWindow; });
 }
 
 QList<CommandLine::FileArgument> CommandLine::files(bool written) const

@@ -76,8 +76,7 @@ void printTable(QTextStream& out, QList<QStringList> const& rows)
 
 HistoryActions::HistoryActions(QTextStream& out)
     : m_out(out)
-{
-}
+{ }
 
 int HistoryActions::run(CommandLine const& line)
 {

@@ -193,8 +193,7 @@ HistoryPanel::~HistoryPanel() = default;
 void HistoryPanel::setCurrentSerial(QString const& serial)
 {
     m_current = serial;
-    if (m_serial.isEmpty() || m_instruments->currentItem() == nullptr)
-        chooseInstrument(serial);
+    chooseInstrument(serial);
 }
 
 void HistoryPanel::chooseInstrument(QString const& serial)

@@ -44,7 +44,7 @@ public:
     HistoryPanel(HistoryStore const* store, DriftLimits const* limits, QWidget* parent = nullptr);
     ~HistoryPanel() override;
 
-    // The instrument on the bench: chosen when nothing else is.
+    // The instrument on the bench: chosen now, and after a refresh when nothing else was.
     void setCurrentSerial(QString const& serial);
     void chooseInstrument(QString const& serial);
     QString chosenSerial() const;

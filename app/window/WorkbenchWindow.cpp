@@ -77,6 +77,7 @@ WorkbenchWindow::WorkbenchWindow(HostEnvironment& host, QSize const& screenSize,
     m_warning->setStyleSheet(QStringLiteral("QLabel { background: #b00020; color: white; padding: 4px; }"));
     m_warning->hide();
     connect(&host, &HostEnvironment::fileFailed, this, &WorkbenchWindow::showFileFailure);
+    connect(&host, &HostEnvironment::notice, this, &WorkbenchWindow::showFileFailure);
 
     auto* topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(4, 4, 4, 0);
