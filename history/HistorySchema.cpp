@@ -31,7 +31,8 @@ MigrationStep const kMigrations[] = {
         "serial TEXT NOT NULL UNIQUE, profile TEXT NOT NULL, hardware_version TEXT NOT NULL, "
         "first_seen TEXT NOT NULL)"},
     {1,
-        "CREATE TABLE calibrations (id INTEGER PRIMARY KEY, instrument_id INTEGER NOT NULL REFERENCES instruments (id), "
+        "CREATE TABLE calibrations (id INTEGER PRIMARY KEY, instrument_id INTEGER NOT NULL REFERENCES instruments "
+        "(id), "
         "kind TEXT NOT NULL CHECK (kind IN ('session', 'document')), started TEXT NOT NULL, "
         "started_utc TEXT NOT NULL, ended TEXT NOT NULL, ended_utc TEXT NOT NULL, user_name TEXT NOT NULL, "
         "source TEXT NOT NULL, reason TEXT NOT NULL, digest TEXT NOT NULL UNIQUE, stored_at TEXT NOT NULL)",
@@ -124,7 +125,8 @@ bool HistorySchema::currentVersion(QSqlDatabase& db, RecordsLocation::Engine eng
     QString const list = isPostgres(engine)
         ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
                          "AND table_type = 'BASE TABLE'")
-        : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+        : QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
     if (!exec(db, list, cause, &query))
         return false;
     QStringList present;
@@ -149,8 +151,8 @@ bool HistorySchema::currentVersion(QSqlDatabase& db, RecordsLocation::Engine eng
     return true;
 }
 
-bool HistorySchema::prepare(QSqlDatabase& db, RecordsLocation::Engine engine, int target, int newest, int* version,
-    QString* cause)
+bool HistorySchema::prepare(
+    QSqlDatabase& db, RecordsLocation::Engine engine, int target, int newest, int* version, QString* cause)
 {
     int current = 0;
     if (!currentVersion(db, engine, &current, cause))
@@ -167,8 +169,8 @@ bool HistorySchema::prepare(QSqlDatabase& db, RecordsLocation::Engine engine, in
     return migrate(db, engine, target, newest, version, cause);
 }
 
-bool HistorySchema::migrate(QSqlDatabase& db, RecordsLocation::Engine engine, int target, int newest, int* version,
-    QString* cause)
+bool HistorySchema::migrate(
+    QSqlDatabase& db, RecordsLocation::Engine engine, int target, int newest, int* version, QString* cause)
 {
     bool const postgres = isPostgres(engine);
     if (!exec(db, postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), cause))
@@ -216,12 +218,14 @@ bool HistorySchema::migrate(QSqlDatabase& db, RecordsLocation::Engine engine, in
         for (MigrationStep const& migration : kMigrations) {
             if (migration.version != step)
                 continue;
-            char const* const sql = postgres && migration.postgresql != nullptr ? migration.postgresql : migration.sqlite;
+            char const* const sql
+                = postgres && migration.postgresql != nullptr ? migration.postgresql : migration.sqlite;
             QSqlQuery query(db);
             if (!query.exec(QString::fromLatin1(sql))) {
                 *cause = postgres && query.lastError().nativeErrorCode() == QLatin1String("42501")
                     ? adminNeeded
-                    : tr("the schema's step to version %1 failed: %2").arg(QString::number(step), causeOf(query.lastError()));
+                    : tr("the schema's step to version %1 failed: %2")
+                          .arg(QString::number(step), causeOf(query.lastError()));
                 return rollBack();
             }
         }
@@ -266,8 +270,8 @@ bool HistorySchema::grantBenchRole(QSqlDatabase& db, int version, QString* cause
         if (!exec(db, QStringLiteral("SELECT pg_get_serial_sequence('%1', 'id')").arg(name), cause, &sequence))
             return false;
         if (sequence.next() && !sequence.value(0).isNull()
-            && !exec(db, QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO %2").arg(sequence.value(0).toString(), role),
-                cause))
+            && !exec(
+                db, QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO %2").arg(sequence.value(0).toString(), role), cause))
             return false;
     }
     return true;

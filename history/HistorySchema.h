@@ -23,12 +23,12 @@ public:
     // Brings the open database up to `target` (no further; never down) and
     // tells the version it then holds; false with *cause. `newest` is the
     // newest version this program knows: a store beyond it is refused.
-    static bool prepare(QSqlDatabase& db, RecordsLocation::Engine engine, int target, int newest, int* version,
-        QString* cause);
+    static bool prepare(
+        QSqlDatabase& db, RecordsLocation::Engine engine, int target, int newest, int* version, QString* cause);
 
 private:
     static bool currentVersion(QSqlDatabase& db, RecordsLocation::Engine engine, int* version, QString* cause);
-    static bool migrate(QSqlDatabase& db, RecordsLocation::Engine engine, int target, int newest, int* version,
-        QString* cause);
+    static bool migrate(
+        QSqlDatabase& db, RecordsLocation::Engine engine, int target, int newest, int* version, QString* cause);
     static bool grantBenchRole(QSqlDatabase& db, int version, QString* cause);
 };

@@ -44,9 +44,7 @@ QString isoTime(QDateTime const& time)
     QString const sign = offset < 0 ? QStringLiteral("-") : QStringLiteral("+");
     int const minutes = qAbs(offset) / 60;
     return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + sign
-        + QStringLiteral("%1:%2")
-              .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-              .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+        + QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 // The same moment in UTC, as text that sorts in time order.
@@ -347,10 +345,10 @@ bool HistoryStore::add(CalibrationEntry const& entry, Added* added, QString* err
         find->finish();
         if (instrumentKey != 0 || attempt > 0)
             break;
-        QSqlQuery* insert = d->statement(
-            QStringLiteral("INSERT INTO instruments (serial, profile, hardware_version, first_seen) "
-                           "VALUES (?, ?, ?, ?) ON CONFLICT (serial) DO NOTHING RETURNING id"),
-            &cause);
+        QSqlQuery* insert
+            = d->statement(QStringLiteral("INSERT INTO instruments (serial, profile, hardware_version, first_seen) "
+                                          "VALUES (?, ?, ?, ?) ON CONFLICT (serial) DO NOTHING RETURNING id"),
+                &cause);
         if (insert == nullptr)
             return rollBack();
         insert->bindValue(0, text(entry.instrument.serial));
@@ -422,8 +420,8 @@ bool HistoryStore::add(CalibrationEntry const& entry, Added* added, QString* err
             }))
         return rollBack();
 
-    if (!insertRows(QStringLiteral(
-                        "INSERT INTO journal_lines (calibration_id, line_number, time, kind, text, json) VALUES "),
+    if (!insertRows(
+            QStringLiteral("INSERT INTO journal_lines (calibration_id, line_number, time, kind, text, json) VALUES "),
             6, entry.journal.size(), kJournalRowsPerStatement, [&](QSqlQuery& query, int at, int index) {
                 CalibrationEntry::JournalLine const& line = entry.journal.at(index);
                 query.bindValue(at, calibrationKey);
@@ -455,17 +453,18 @@ bool HistoryStore::add(CalibrationEntry const& entry, Added* added, QString* err
 
 namespace {
 
-// The instruments with what the list shows; `where` narrows it to one.
-QString instrumentsQuery(QString const& where)
+// The instruments with what the list shows; `where` narrows it to one. A
+// store of schema version 1 keeps no intervals: every instrument has the default.
+QString instrumentsQuery(QString const& where, int version)
 {
-    return QStringLiteral(
-               "SELECT i.serial, i.profile, i.hardware_version, "
-               "(SELECT c.started FROM calibrations c WHERE c.instrument_id = i.id "
-               "ORDER BY c.started_utc DESC, c.id DESC LIMIT 1), "
-               "(SELECT COUNT(*) FROM calibrations c WHERE c.instrument_id = i.id), %1 "
-               "FROM instruments i %2 ORDER BY i.serial")
-        .arg(QStringLiteral("(SELECT n.months FROM instrument_intervals n WHERE n.instrument_id = i.id "
-                            "ORDER BY n.id DESC LIMIT 1)"),
+    return QStringLiteral("SELECT i.serial, i.profile, i.hardware_version, "
+                          "(SELECT c.started FROM calibrations c WHERE c.instrument_id = i.id "
+                          "ORDER BY c.started_utc DESC, c.id DESC LIMIT 1), "
+                          "(SELECT COUNT(*) FROM calibrations c WHERE c.instrument_id = i.id), %1 "
+                          "FROM instruments i %2 ORDER BY i.serial")
+        .arg(version >= 2 ? QStringLiteral("(SELECT n.months FROM instrument_intervals n WHERE n.instrument_id = i.id "
+                                           "ORDER BY n.id DESC LIMIT 1)")
+                          : QStringLiteral("NULL"),
             where);
 }
 
@@ -493,12 +492,7 @@ bool HistoryStore::instruments(QList<InstrumentRow>* rows, QString* error) const
         *error = tr("the calibration history is not open");
         return false;
     }
-    // Version 1 has no intervals: every instrument has the default.
-    QString sql = instrumentsQuery(QString());
-    if (d->version < 2)
-        sql.replace(QStringLiteral("(SELECT n.months FROM instrument_intervals n WHERE n.instrument_id = i.id "
-                                   "ORDER BY n.id DESC LIMIT 1)"),
-            QStringLiteral("NULL"));
+    QString const sql = instrumentsQuery(QString(), d->version);
     QSqlQuery query(d->db());
     query.setForwardOnly(true);
     if (!query.exec(sql)) {
@@ -516,11 +510,7 @@ bool HistoryStore::instrument(QString const& serial, InstrumentRow* row, QString
         *error = tr("the calibration history is not open");
         return false;
     }
-    QString sql = instrumentsQuery(QStringLiteral("WHERE i.serial = ?"));
-    if (d->version < 2)
-        sql.replace(QStringLiteral("(SELECT n.months FROM instrument_intervals n WHERE n.instrument_id = i.id "
-                                   "ORDER BY n.id DESC LIMIT 1)"),
-            QStringLiteral("NULL"));
+    QString const sql = instrumentsQuery(QStringLiteral("WHERE i.serial = ?"), d->version);
     QSqlQuery query(d->db());
     query.prepare(sql);
     query.addBindValue(serial);
@@ -696,8 +686,7 @@ bool HistoryStore::setInterval(QString const& serial, int months, QString* error
         return false;
     }
     if (months < 1) {
-        *error = tr("a calibration interval of %1 months is not possible; give 1 or more")
-                     .arg(QString::number(months));
+        *error = tr("a calibration interval of %1 months is not possible; give 1 or more").arg(QString::number(months));
         return false;
     }
     if (d->version < 2) {

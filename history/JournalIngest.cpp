@@ -95,8 +95,8 @@ bool JournalIngest::read(QString const& path, QString const& serial, Calibration
         QString const lineSession = object.value(QStringLiteral("session")).toString();
         if (start.isEmpty()) {
             if (kind != QLatin1String("start"))
-                return fail(tr("line %1 is not a start line; a session journal begins with one")
-                                .arg(QString::number(number)));
+                return fail(
+                    tr("line %1 is not a start line; a session journal begins with one").arg(QString::number(number)));
             if (!timeOf(object).isValid())
                 return fail(tr("the start line (line %1) has no valid time").arg(QString::number(number)));
             start = object;
@@ -109,8 +109,8 @@ bool JournalIngest::read(QString const& path, QString const& serial, Calibration
         if (kind == QLatin1String("end"))
             end = object;
         if (kind == QLatin1String("write"))
-            pendingWrites.insert(object.value(QStringLiteral("nv")).toString(),
-                object.value(QStringLiteral("keys")).toArray());
+            pendingWrites.insert(
+                object.value(QStringLiteral("nv")).toString(), object.value(QStringLiteral("keys")).toArray());
         if (kind == QLatin1String("outcome")) {
             QJsonArray const keys = pendingWrites.take(object.value(QStringLiteral("nv")).toString());
             if (object.value(QStringLiteral("accepted")).toBool()) {
@@ -124,8 +124,8 @@ bool JournalIngest::read(QString const& path, QString const& serial, Calibration
         QDateTime const time = timeOf(object);
         if (time.isValid())
             last = time;
-        result.journal.append(CalibrationEntry::JournalLine{
-            time, kind, object.value(QStringLiteral("text")).toString(), line});
+        result.journal.append(
+            CalibrationEntry::JournalLine{time, kind, object.value(QStringLiteral("text")).toString(), line});
     }
     if (start.isEmpty())
         return fail(tr("it holds no lines"));

@@ -14,10 +14,10 @@ QString const kShortUrlScheme = QStringLiteral("postgres://");
 
 // Connection options passed on to the server's client library as they are;
 // anything else in a connection text is a mistake worth telling.
-char const* const kPassedOptions[] = {"connect_timeout", "sslmode", "sslcert", "sslkey", "sslrootcert", "sslcrl",
-    "sslpassword", "application_name", "options", "keepalives", "keepalives_idle", "keepalives_interval",
-    "keepalives_count", "target_session_attrs", "gssencmode", "krbsrvname", "channel_binding", "hostaddr",
-    "client_encoding", "tcp_user_timeout"};
+char const* const kPassedOptions[]
+    = {"connect_timeout", "sslmode", "sslcert", "sslkey", "sslrootcert", "sslcrl", "sslpassword", "application_name",
+        "options", "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count", "target_session_attrs",
+        "gssencmode", "krbsrvname", "channel_binding", "hostaddr", "client_encoding", "tcp_user_timeout"};
 
 bool isPassedOption(QString const& key)
 {

@@ -12,25 +12,25 @@ namespace {
 
 // A session's journal as the workbench writes it: found, a write the node
 // took, one it refused, and the end.
-QByteArray const kStart =
-    R"({"asFound":{"":"12000","U-mains Gain":"-2","U-mains Offset":"3"},"hardware":"HW 3.2","kind":"start",)"
-    R"("notRead":[],"profile":"nt3-full","serial":"SN-7","session":"s1","text":"Session started",)"
-    R"("time":"2026-12-13T17:18:49.100+01:00","user":"anna"})";
-QByteArray const kTaken =
-    R"({"keys":[{"after":"5","before":"-2","key":"U-mains Gain"}],"kind":"write","nv":"0x1101","session":"s1",)"
-    R"("text":"write","time":"2026-12-13T17:18:50.000+01:00"})"
-    "\n"
-    R"({"accepted":true,"kind":"outcome","nv":"0x1101","session":"s1","text":"taken",)"
-    R"("time":"2026-12-13T17:18:50.100+01:00"})";
-QByteArray const kRefused =
-    R"({"keys":[{"after":"9","before":"3","key":"U-mains Offset"}],"kind":"write","nv":"0x1102","session":"s1",)"
-    R"("text":"write","time":"2026-12-13T17:18:51.000+01:00"})"
-    "\n"
-    R"({"accepted":false,"kind":"outcome","nv":"0x1102","session":"s1","text":"not taken",)"
-    R"("time":"2026-12-13T17:18:51.100+01:00"})";
-QByteArray const kEnd =
-    R"({"asLeft":{"":"12000","U-mains Gain":"5","U-mains Offset":"3"},"changed":1,"kind":"end","notRead":[],)"
-    R"("refused":["U-mains Offset"],"session":"s1","text":"Session ended","time":"2026-12-13T17:20:00.000+01:00"})";
+QByteArray const kStart
+    = R"({"asFound":{"":"12000","U-mains Gain":"-2","U-mains Offset":"3"},"hardware":"HW 3.2","kind":"start",)"
+      R"("notRead":[],"profile":"nt3-full","serial":"SN-7","session":"s1","text":"Session started",)"
+      R"("time":"2026-12-13T17:18:49.100+01:00","user":"anna"})";
+QByteArray const kTaken
+    = R"({"keys":[{"after":"5","before":"-2","key":"U-mains Gain"}],"kind":"write","nv":"0x1101","session":"s1",)"
+      R"("text":"write","time":"2026-12-13T17:18:50.000+01:00"})"
+      "\n"
+      R"({"accepted":true,"kind":"outcome","nv":"0x1101","session":"s1","text":"taken",)"
+      R"("time":"2026-12-13T17:18:50.100+01:00"})";
+QByteArray const kRefused
+    = R"({"keys":[{"after":"9","before":"3","key":"U-mains Offset"}],"kind":"write","nv":"0x1102","session":"s1",)"
+      R"("text":"write","time":"2026-12-13T17:18:51.000+01:00"})"
+      "\n"
+      R"({"accepted":false,"kind":"outcome","nv":"0x1102","session":"s1","text":"not taken",)"
+      R"("time":"2026-12-13T17:18:51.100+01:00"})";
+QByteArray const kEnd
+    = R"({"asLeft":{"":"12000","U-mains Gain":"5","U-mains Offset":"3"},"changed":1,"kind":"end","notRead":[],)"
+      R"("refused":["U-mains Offset"],"session":"s1","text":"Session ended","time":"2026-12-13T17:20:00.000+01:00"})";
 
 QByteArray const kDocument = "<calibration>\n  <value key=\"U-mains Gain\">-2</value>\n"
                              "  <value key=\"U-mains Offset\">3</value>\n</calibration>\n";
@@ -117,8 +117,8 @@ void TestHistoryIngest::journalCutShort()
     // give at the start stays unread.
     QByteArray start = kStart;
     start.replace(R"("U-mains Offset":"3")", R"("U-mains Offset":"?")");
-    QString const path =
-        writeFile(m_folder, QStringLiteral("cut.jsonl"), start + "\n" + kTaken + "\n" + kRefused + "\n");
+    QString const path
+        = writeFile(m_folder, QStringLiteral("cut.jsonl"), start + "\n" + kTaken + "\n" + kRefused + "\n");
     CalibrationEntry entry;
     QString error;
     QVERIFY2(JournalIngest::read(path, QString(), &entry, &error), qPrintable(error));
@@ -177,7 +177,8 @@ void TestHistoryIngest::journalFileRefused()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(JournalIngest::MaxBytes + 1));
     file.close();
     QVERIFY(!JournalIngest::read(huge, QString(), &entry, &error));
-    QVERIFY2(error.contains(huge) && error.contains(QStringLiteral("more than a journal ever does")), qPrintable(error));
+    QVERIFY2(
+        error.contains(huge) && error.contains(QStringLiteral("more than a journal ever does")), qPrintable(error));
 }
 
 void TestHistoryIngest::journalSerial_data()
@@ -185,10 +186,18 @@ void TestHistoryIngest::journalSerial_data()
     QTest::addColumn<QString>("inJournal");
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("serial"); // empty: refused
-    QTest::newRow("the journal's") << "SN-7" << "" << "SN-7";
-    QTest::newRow("given the same") << "SN-7" << "SN-7" << "SN-7";
-    QTest::newRow("given for a journal without") << "" << "SN-8" << "SN-8";
-    QTest::newRow("given another") << "SN-7" << "SN-8" << "";
+    QTest::newRow("the journal's") << "SN-7"
+                                   << ""
+                                   << "SN-7";
+    QTest::newRow("given the same") << "SN-7"
+                                    << "SN-7"
+                                    << "SN-7";
+    QTest::newRow("given for a journal without") << ""
+                                                 << "SN-8"
+                                                 << "SN-8";
+    QTest::newRow("given another") << "SN-7"
+                                   << "SN-8"
+                                   << "";
 }
 
 void TestHistoryIngest::journalSerial()
@@ -213,7 +222,8 @@ void TestHistoryIngest::document()
     QString const path = writeFile(m_folder, QStringLiteral("calibration.xml"), kDocument);
     CalibrationEntry entry;
     QString error;
-    QVERIFY2(DocumentIngest::read(path, QStringLiteral("SN-7"), QDate(2025, 5, 6), QStringLiteral("ben"), &entry, &error),
+    QVERIFY2(
+        DocumentIngest::read(path, QStringLiteral("SN-7"), QDate(2025, 5, 6), QStringLiteral("ben"), &entry, &error),
         qPrintable(error));
     QCOMPARE(entry.kind, CalibrationEntry::Kind::Document);
     QCOMPARE(entry.instrument.serial, QStringLiteral("SN-7"));
@@ -246,12 +256,16 @@ void TestHistoryIngest::documentRefused_data()
     QTest::addColumn<QString>("cause");
     QTest::newRow("an entity") << QByteArray("<!DOCTYPE calibration [<!ENTITY x \"3\">]>\n<calibration>"
                                              "<value key=\"U-mains Gain\">&x;</value></calibration>")
-                               << "SN-7" << "document type declaration";
+                               << "SN-7"
+                               << "document type declaration";
     QTest::newRow("an unknown key") << QByteArray("<calibration><value key=\"Flux Gain\">3</value></calibration>")
-                                    << "SN-7" << "unknown key \"Flux Gain\"";
+                                    << "SN-7"
+                                    << "unknown key \"Flux Gain\"";
     QTest::newRow("not a number") << QByteArray("<calibration><value key=\"U-mains Gain\">x</value></calibration>")
-                                  << "SN-7" << "not a whole number";
-    QTest::newRow("no serial") << kDocument << "" << "--serial";
+                                  << "SN-7"
+                                  << "not a whole number";
+    QTest::newRow("no serial") << kDocument << ""
+                               << "--serial";
 }
 
 void TestHistoryIngest::documentRefused()

@@ -5,10 +5,13 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <thread>
+#include <vector>
 
-#include "support/HistoryTestDatabase.h"
 #include "history/HistoryStore.h"
 #include "history/RecordsLocation.h"
+#include "support/HistoryTestDatabase.h"
 
 namespace {
 
@@ -16,8 +19,8 @@ QDateTime const kFirst(QDate(2024, 3, 4), QTime(9, 15, 30), Qt::OffsetFromUTC, 3
 
 // An entry of `values` values (found = left = index, except every fifth left
 // one higher) and `lines` journal lines.
-CalibrationEntry makeEntry(QString const& serial, QDateTime const& started, QString const& digest, int values = 4,
-    int lines = 3)
+CalibrationEntry makeEntry(
+    QString const& serial, QDateTime const& started, QString const& digest, int values = 4, int lines = 3)
 {
     CalibrationEntry entry;
     entry.instrument = {serial, QStringLiteral("nt3-full"), QStringLiteral("HW 3.2")};
@@ -69,7 +72,8 @@ private:
 
     static qint64 rows(RecordsLocation const& location, char const* table)
     {
-        return HistoryTestDatabase::count(location, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+        return HistoryTestDatabase::count(
+            location, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
     }
 
 private slots:
@@ -88,6 +92,8 @@ private slots:
     void refusedByServer_data();
     void refusedByServer();
 
+    void concurrentFirstOpens_data() { engines(); }
+    void concurrentFirstOpens();
     void storedWholeOrNotAtAll_data() { engines(); }
     void storedWholeOrNotAtAll();
     void sameContentStoredOnce_data() { engines(); }
@@ -123,27 +129,31 @@ void TestHistoryStore::parseLocation_data()
     QTest::newRow("absolute path") << "/var/lib/records.sqlite" << sqlite << x << 0 << x << x << x << x;
     QTest::newRow("relative path with =") << "out/a=b.sqlite" << sqlite << x << 0 << x << x << x << x;
     QTest::newRow("url, everything") << "postgresql://bench:s%40cret@db.example:5433/history?sslmode=require" << pg
-                                     << "db.example" << 5433 << "history" << "bench" << "s@cret" << x;
+                                     << "db.example" << 5433 << "history"
+                                     << "bench"
+                                     << "s@cret" << x;
     QTest::newRow("url, socket folder") << "postgresql://postgres@%2Ftmp%2Fpg:5433/db" << pg << "/tmp/pg" << 5433
-                                        << "db" << "postgres" << x << x;
+                                        << "db"
+                                        << "postgres" << x << x;
     QTest::newRow("url, host only") << "postgres://server/records" << pg << "server" << 0 << "records" << x << x << x;
     QTest::newRow("url, ipv6") << "postgresql://[::1]:6000/records" << pg << "::1" << 6000 << "records" << x << x << x;
     QTest::newRow("key=value") << "host=/tmp/pg port=5433 dbname=history user=bench password='a b' connect_timeout=2"
-                               << pg << "/tmp/pg" << 5433 << "history" << "bench" << "a b" << x;
+                               << pg << "/tmp/pg" << 5433 << "history"
+                               << "bench"
+                               << "a b" << x;
     QTest::newRow("empty") << "  " << none << x << 0 << x << x << x << "empty";
-    QTest::newRow("url without database") << "postgresql://server:5432" << none << x << 0 << x << x << x
-                                          << "names no database";
+    QTest::newRow("url without database")
+        << "postgresql://server:5432" << none << x << 0 << x << x << x << "names no database";
     QTest::newRow("url, bad port") << "postgresql://server:54x/db" << none << x << 0 << x << x << x << "54x";
-    QTest::newRow("url, port too large") << "postgresql://server:70000/db" << none << x << 0 << x << x << x
-                                         << "70000";
+    QTest::newRow("url, port too large") << "postgresql://server:70000/db" << none << x << 0 << x << x << x << "70000";
     QTest::newRow("other scheme") << "mysql://server/db" << none << x << 0 << x << x << x << "mysql";
     QTest::newRow("web address") << "http://server/db" << none << x << 0 << x << x << x << "http";
-    QTest::newRow("key=value without host") << "dbname=history user=bench" << none << x << 0 << x << x << x
-                                            << "no host";
-    QTest::newRow("key=value without database") << "host=server user=bench" << none << x << 0 << x << x << x
-                                                << "no database";
-    QTest::newRow("key=value, unknown key") << "host=server dbname=h colour=red" << none << x << 0 << x << x << x
-                                            << "colour";
+    QTest::newRow("key=value without host")
+        << "dbname=history user=bench" << none << x << 0 << x << x << x << "no host";
+    QTest::newRow("key=value without database")
+        << "host=server user=bench" << none << x << 0 << x << x << x << "no database";
+    QTest::newRow("key=value, unknown key")
+        << "host=server dbname=h colour=red" << none << x << 0 << x << x << x << "colour";
     QTest::newRow("key=value, garbled") << "host=server dbname=h junk" << none << x << 0 << x << x << x << "junk";
     QTest::newRow("key=value, open quote") << "host=server dbname='h" << none << x << 0 << x << x << x << "quote";
 }
@@ -194,8 +204,12 @@ void TestHistoryStore::createAndMigrate()
         HistoryStore::Added added;
         QVERIFY2(store.add(makeEntry(QStringLiteral("SN-1"), kFirst, QStringLiteral("d1")), &added, &error),
             qPrintable(error));
-        // Version 1 keeps no intervals.
+        // Version 1 keeps no intervals: every instrument has the default.
         QVERIFY(!store.setInterval(QStringLiteral("SN-1"), 6, &error));
+        QList<HistoryStore::InstrumentRow> instruments;
+        QVERIFY2(store.instruments(&instruments, &error), qPrintable(error));
+        QCOMPARE(instruments.size(), 1);
+        QCOMPARE(instruments.at(0).intervalMonths, HistoryStore::DefaultIntervalMonths);
     }
     QCOMPARE(rows(database.location(), "schema_version"), 1);
 
@@ -234,7 +248,8 @@ void TestHistoryStore::refusesNewerSchema()
     QVERIFY(!store.open(database.location(), &error));
     QVERIFY(!store.isOpen());
     QVERIFY2(error.contains(database.location().describe()), qPrintable(error));
-    QVERIFY2(error.contains(QStringLiteral("schema version 3, newer than this program knows (2); use a newer workbench")),
+    QVERIFY2(
+        error.contains(QStringLiteral("schema version 3, newer than this program knows (2); use a newer workbench")),
         qPrintable(error));
 }
 
@@ -257,9 +272,12 @@ void TestHistoryStore::refusesBadSqliteFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("not a database") << "text" << "not a database";
-    QTest::newRow("folder is a file") << "under a file" << "cannot create the folder";
-    QTest::newRow("a folder") << "folder" << "is a folder";
+    QTest::newRow("not a database") << "text"
+                                    << "not a database";
+    QTest::newRow("folder is a file") << "under a file"
+                                      << "cannot create the folder";
+    QTest::newRow("a folder") << "folder"
+                              << "is a folder";
 }
 
 void TestHistoryStore::refusesBadSqliteFile()
@@ -299,7 +317,8 @@ void TestHistoryStore::lockedSqliteFile()
         other.setDatabaseName(path);
         QVERIFY(other.open());
         QSqlQuery query(other);
-        QVERIFY(query.exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER PRIMARY KEY, applied_at TEXT)")));
+        QVERIFY(
+            query.exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER PRIMARY KEY, applied_at TEXT)")));
         QVERIFY(query.exec(QStringLiteral("BEGIN EXCLUSIVE")));
         QVERIFY(query.exec(QStringLiteral("INSERT INTO schema_version VALUES (1, 'now')")));
 
@@ -330,9 +349,12 @@ void TestHistoryStore::refusedByServer_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("no server") << "no server" << "No such file";
-    QTest::newRow("wrong password") << "wrong password" << "password authentication failed";
-    QTest::newRow("missing database") << "missing database" << "does not exist";
+    QTest::newRow("no server") << "no server"
+                               << "No such file";
+    QTest::newRow("wrong password") << "wrong password"
+                                    << "password authentication failed";
+    QTest::newRow("missing database") << "missing database"
+                                      << "does not exist";
 }
 
 void TestHistoryStore::refusedByServer()
@@ -363,6 +385,51 @@ void TestHistoryStore::refusedByServer()
             && error.contains(cause),
         qPrintable(error));
     QVERIFY2(!error.contains(QStringLiteral("hidden-word")), qPrintable(error));
+}
+
+void TestHistoryStore::concurrentFirstOpens()
+{
+    HistoryTestDatabase database;
+    QVERIFY(fresh(&database));
+    RecordsLocation const location = database.location();
+    // Eight benches open the empty store at once, then each stores its own
+    // calibration of one new instrument and the same document.
+    constexpr int benches = 8;
+    std::atomic<int> opened{0};
+    std::atomic<int> stored{0};
+    std::atomic<int> alreadyStored{0};
+    QStringList errors;
+    QMutex errorLock;
+    std::vector<std::thread> threads;
+    for (int bench = 0; bench < benches; ++bench) {
+        threads.emplace_back([&, bench] {
+            HistoryStore store;
+            QString error;
+            auto note = [&] {
+                QMutexLocker locker(&errorLock);
+                errors << error;
+            };
+            if (!store.open(location, &error))
+                return note();
+            ++opened;
+            for (QString const& digest : {QStringLiteral("bench-%1").arg(bench), QStringLiteral("shared")}) {
+                HistoryStore::Added added;
+                if (!store.add(makeEntry(QStringLiteral("SN-1"), kFirst.addDays(bench), digest), &added, &error))
+                    return note();
+                ++(added == HistoryStore::Added::Stored ? stored : alreadyStored);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    QCOMPARE(opened.load(), benches);
+    QCOMPARE(stored.load(), benches + 1);
+    QCOMPARE(alreadyStored.load(), benches - 1);
+    QCOMPARE(rows(location, "schema_version"), 2);
+    QCOMPARE(rows(location, "instruments"), 1);
+    QCOMPARE(rows(location, "calibrations"), benches + 1);
+    QCOMPARE(rows(location, "calibration_values"), 4 * (benches + 1));
 }
 
 void TestHistoryStore::storedWholeOrNotAtAll()
@@ -444,8 +511,8 @@ void TestHistoryStore::queries()
     document.kind = CalibrationEntry::Kind::Document;
     document.instrument.profile.clear();
     QVERIFY2(store.add(document, &added, &error), qPrintable(error));
-    QVERIFY2(store.add(makeEntry(QStringLiteral("SN-1"), kFirst, QStringLiteral("a")), &added, &error),
-        qPrintable(error));
+    QVERIFY2(
+        store.add(makeEntry(QStringLiteral("SN-1"), kFirst, QStringLiteral("a")), &added, &error), qPrintable(error));
 
     QList<HistoryStore::InstrumentRow> instruments;
     QVERIFY2(store.instruments(&instruments, &error), qPrintable(error));
@@ -487,8 +554,7 @@ void TestHistoryStore::queries()
     QVERIFY2(store.lastValuesLeft(QStringLiteral("SN-1"), QDateTime(), &left, &when, &error), qPrintable(error));
     QCOMPARE(when, kFirst.addYears(1));
     QCOMPARE(left.value(QStringLiteral("Key 001")), 42);
-    QVERIFY2(store.lastValuesLeft(QStringLiteral("SN-1"), kFirst.addYears(1), &left, &when, &error),
-        qPrintable(error));
+    QVERIFY2(store.lastValuesLeft(QStringLiteral("SN-1"), kFirst.addYears(1), &left, &when, &error), qPrintable(error));
     QCOMPARE(when, kFirst);
     QCOMPARE(left.value(QStringLiteral("Key 001")), 1);
     QVERIFY2(store.lastValuesLeft(QStringLiteral("SN-new"), QDateTime(), &left, &when, &error), qPrintable(error));
@@ -517,7 +583,8 @@ void TestHistoryStore::dueDates()
     QVERIFY2(store.open(database.location(), &error), qPrintable(error));
     HistoryStore::Added added;
     QDateTime const last(QDate(2024, 1, 31), QTime(23, 30), Qt::OffsetFromUTC, 3600);
-    QVERIFY2(store.add(makeEntry(QStringLiteral("SN-1"), last, QStringLiteral("a")), &added, &error), qPrintable(error));
+    QVERIFY2(
+        store.add(makeEntry(QStringLiteral("SN-1"), last, QStringLiteral("a")), &added, &error), qPrintable(error));
     HistoryStore::InstrumentRow row;
     QVERIFY2(store.instrument(QStringLiteral("SN-1"), &row, &error), qPrintable(error));
     // The date as the bench had it, not the UTC one.
@@ -598,8 +665,8 @@ void TestHistoryStore::benchRoleInsertsAndReadsOnly()
     HistoryStore store;
     QVERIFY2(store.open(bench, &error), qPrintable(error));
     HistoryStore::Added added;
-    QVERIFY2(store.add(makeEntry(QStringLiteral("SN-2"), kFirst, QStringLiteral("b")), &added, &error),
-        qPrintable(error));
+    QVERIFY2(
+        store.add(makeEntry(QStringLiteral("SN-2"), kFirst, QStringLiteral("b")), &added, &error), qPrintable(error));
     QCOMPARE(added, HistoryStore::Added::Stored);
     QVERIFY2(store.setInterval(QStringLiteral("SN-2"), 6, &error), qPrintable(error));
     QList<HistoryStore::InstrumentRow> instruments;
@@ -612,23 +679,23 @@ void TestHistoryStore::benchRoleInsertsAndReadsOnly()
         char const* column;
     };
     Change const changes[] = {{"schema_version", "applied_at"}, {"instruments", "profile"},
-        {"calibrations", "user_name"}, {"calibration_values", "key"}, {"journal_lines", "text"},
-        {"reports", "file"}, {"instrument_intervals", "set_at"}};
+        {"calibrations", "user_name"}, {"calibration_values", "key"}, {"journal_lines", "text"}, {"reports", "file"},
+        {"instrument_intervals", "set_at"}};
     for (Change const& change : changes) {
         QString const table = QLatin1String(change.table);
-        QVERIFY2(!HistoryTestDatabase::exec(bench,
-                     QStringLiteral("UPDATE %1 SET %2 = 'x'").arg(table, QLatin1String(change.column)), &error),
+        QVERIFY2(!HistoryTestDatabase::exec(
+                     bench, QStringLiteral("UPDATE %1 SET %2 = 'x'").arg(table, QLatin1String(change.column)), &error),
             qPrintable(table));
         QVERIFY2(error.contains(QStringLiteral("permission denied")), qPrintable(error));
-        QVERIFY2(!HistoryTestDatabase::exec(bench, QStringLiteral("DELETE FROM %1").arg(table), &error),
-            qPrintable(table));
+        QVERIFY2(
+            !HistoryTestDatabase::exec(bench, QStringLiteral("DELETE FROM %1").arg(table), &error), qPrintable(table));
         QVERIFY2(error.contains(QStringLiteral("permission denied")), qPrintable(error));
-        QVERIFY2(!HistoryTestDatabase::exec(bench, QStringLiteral("TRUNCATE %1").arg(table), &error),
-            qPrintable(table));
+        QVERIFY2(
+            !HistoryTestDatabase::exec(bench, QStringLiteral("TRUNCATE %1").arg(table), &error), qPrintable(table));
     }
     QVERIFY(!HistoryTestDatabase::exec(bench, QStringLiteral("DROP TABLE reports"), &error));
-    QCOMPARE(HistoryTestDatabase::count(database.location(), QStringLiteral("SELECT COUNT(*) FROM calibration_values")),
-        8);
+    QCOMPARE(
+        HistoryTestDatabase::count(database.location(), QStringLiteral("SELECT COUNT(*) FROM calibration_values")), 8);
 }
 
 void TestHistoryStore::benchRoleCannotMigrate()
@@ -652,8 +719,8 @@ void TestHistoryStore::benchRoleCannotMigrate()
     QVERIFY2(error.contains(QStringLiteral("schema version 1 and this program needs 2; an administrator must open it "
                                            "once to update the schema")),
         qPrintable(error));
-    QCOMPARE(HistoryTestDatabase::count(database.location(), QStringLiteral("SELECT MAX(version) FROM schema_version")),
-        1);
+    QCOMPARE(
+        HistoryTestDatabase::count(database.location(), QStringLiteral("SELECT MAX(version) FROM schema_version")), 1);
     HistoryStore admin;
     QVERIFY2(admin.open(database.location(), &error), qPrintable(error));
     QVERIFY2(store.open(bench, &error), qPrintable(error));

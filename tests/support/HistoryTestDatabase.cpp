@@ -110,9 +110,9 @@ bool HistoryTestDatabase::create(RecordsLocation::Engine engine, QString* error)
     RecordsLocation server;
     if (!serverLocation(&server, error))
         return false;
-    QString const name =
-        QStringLiteral("loncal_test_%1").arg(QRandomGenerator::global()->generate64() & 0xffffffffffffULL, 12, 16,
-            QLatin1Char('0'));
+    QString const name
+        = QStringLiteral("loncal_test_%1")
+              .arg(QRandomGenerator::global()->generate64() & 0xffffffffffffULL, 12, 16, QLatin1Char('0'));
     if (!exec(server, QStringLiteral("CREATE DATABASE %1").arg(name), error))
         return false;
     m_database = name;
