@@ -173,6 +173,8 @@ void HistoryActions::store(CalibrationEntry const& entry, QString const& path)
               << '\n';
     else
         m_out << tr("%1 was stored before (%2, %3); not stored again").arg(path, entry.instrument.serial, date) << '\n';
+    // A long list of journals shows its progress, and a later failure does not hide what was stored.
+    m_out.flush();
 }
 
 void HistoryActions::setInterval(QString const& serial, int months)
