@@ -93,6 +93,7 @@ void tst_SessionPanel::init()
     settings.instrumentFile = m_dir->filePath(QStringLiteral("instrument.json"));
     settings.configFile = m_dir->filePath(QStringLiteral("config.ini"));
     settings.logFile = m_dir->filePath(QStringLiteral("service.log"));
+    settings.records = RecordsLocation::sqlite(m_dir->filePath(QStringLiteral("records.sqlite")));
     settings.stickDirectory = m_dir->filePath(QStringLiteral("stick"));
     settings.outputDirectory = m_dir->filePath(QStringLiteral("prints"));
     settings.user = QStringLiteral("tester");

@@ -125,6 +125,7 @@ void tst_WorkbenchInstrument::init()
     settings.instrumentFile = path(QStringLiteral("bench.json"));
     settings.configFile = path(QStringLiteral("config.ini"));
     settings.logFile = path(QStringLiteral("service.log"));
+    settings.records = RecordsLocation::sqlite(path(QStringLiteral("records.sqlite")));
     settings.stickDirectory = path(QStringLiteral("stick"));
     settings.outputDirectory = path(QStringLiteral("prints"));
     QVERIFY2(m_host->setUp(settings), qPrintable(m_host->errorString()));

@@ -93,6 +93,7 @@ bool tst_WorkbenchWindow::start(QString const& profile)
     settings.instrumentFile = folder.filePath(QStringLiteral("node.json"));
     settings.configFile = folder.filePath(QStringLiteral("config.ini"));
     settings.logFile = folder.filePath(QStringLiteral("service.log"));
+    settings.records = RecordsLocation::sqlite(folder.filePath(QStringLiteral("records.sqlite")));
     settings.stickDirectory = folder.filePath(QStringLiteral("stick"));
     settings.outputDirectory = folder.filePath(QStringLiteral("prints"));
     settings.user = QStringLiteral("tester");

@@ -16,14 +16,13 @@
 #include <qwt_date.h>
 #include <qwt_date_scale_draw.h>
 #include <qwt_date_scale_engine.h>
-#include <qwt_legend.h>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
+#include <qwt_plot_legenditem.h>
 #include <qwt_plot_marker.h>
 #include <qwt_plot_shapeitem.h>
 #include <qwt_symbol.h>
-#include <qwt_text.h>
 
 #include "app/session/SessionRecord.h"
 #include "data/LonCalibrationTypes.h"
@@ -47,6 +46,8 @@ constexpr qint64 kMsPerDay = 24LL * 60 * 60 * 1000;
 // A single calibration still gets a month either side.
 constexpr double kMinimumPadMs = 30.0 * kMsPerDay;
 constexpr double kPadShare = 0.05;
+// The lists' part of the panel's width, in hundredths, at first.
+constexpr int kListsShare = 45;
 
 enum Z
 {
@@ -70,9 +71,10 @@ QStringList catalogueKeys()
     return keys;
 }
 
+// As the Session panel and the report name a key: the empty one by its number.
 QString keyShown(QString const& key)
 {
-    return key.isEmpty() ? HistoryPanel::tr("(empty key)") : key;
+    return SessionRecord::keyLabel(LonCalibrationTypes::calibrationParameterForKey(key));
 }
 
 QwtPlotCurve* makeCurve(QString const& title, QColor const& color, QwtSymbol::Style symbol, QwtPlot* plot)
@@ -85,14 +87,6 @@ QwtPlotCurve* makeCurve(QString const& title, QColor const& color, QwtSymbol::St
     curve->setZ(CurveZ);
     curve->attach(plot);
     return curve;
-}
-
-QwtText smallText(QString const& text, QFont font, bool bold)
-{
-    font.setBold(bold);
-    QwtText title(text);
-    title.setFont(font);
-    return title;
 }
 
 } // namespace
@@ -141,7 +135,15 @@ HistoryPanel::HistoryPanel(HistoryStore const* store, DriftLimits const* limits,
     dates->setDateFormat(QwtDate::Year, QStringLiteral("yyyy"));
     m_plot->setAxisScaleDraw(QwtPlot::xBottom, dates);
     m_plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtDateScaleEngine(Qt::LocalTime));
-    m_plot->insertLegend(new QwtLegend, QwtPlot::TopLegend);
+    // The legend inside the canvas: a small dock has no height to spare for it.
+    auto* legend = new QwtPlotLegendItem;
+    legend->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    legend->setMaxColumns(2);
+    legend->setFont(font());
+    legend->setBackgroundBrush(QColor(255, 255, 255, 200));
+    legend->setBorderPen(QPen(QColor(0xbb, 0xbb, 0xbb)));
+    legend->setZ(MarkZ + 1);
+    legend->attach(m_plot);
     auto* grid = new QwtPlotGrid;
     grid->setMajorPen(QColor(0xdd, 0xdd, 0xdd), 0, Qt::DotLine);
     grid->attach(m_plot);
@@ -169,8 +171,10 @@ HistoryPanel::HistoryPanel(HistoryStore const* store, DriftLimits const* limits,
     split->addWidget(lists);
     split->addWidget(right);
     split->setChildrenCollapsible(false);
+    // The lists and the plot share the width about equally; the plot grows more.
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 3);
+    split->setSizes({kListsShare, 100 - kListsShare});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(split);
@@ -253,7 +257,8 @@ void HistoryPanel::refresh()
                 bool const overdue = row.due < today;
                 QFont bold = item->font(StateColumn);
                 bold.setBold(true);
-                for (int column : {DueColumn, StateColumn}) {
+                // The serial too: the state may be scrolled out of a narrow list.
+                for (int column : {SerialColumn, DueColumn, StateColumn}) {
                     item->setForeground(column, overdue ? kOverdue : kDue);
                     item->setFont(column, bold);
                 }
@@ -375,7 +380,6 @@ void HistoryPanel::clearPlot()
         for (int column = 0; column < m_calibrations->columnCount(); ++column)
             item->setBackground(column, QBrush());
     }
-    m_plot->setTitle(QwtText());
     m_plot->replot();
 }
 
@@ -476,7 +480,6 @@ void HistoryPanel::showDrift()
         double const margin = qMax((high - low) * kPadShare, 1.0);
         m_plot->setAxisScale(QwtPlot::yLeft, low - margin, high + margin);
     }
-    m_plot->setTitle(smallText(keyShown(m_key), font(), true));
 
     QString status = tr("%n calibrations of %1", nullptr, m_rows.size()).arg(m_serial);
     if (!banded)
