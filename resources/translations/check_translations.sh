@@ -24,7 +24,7 @@ shift 3
 
 # Every folder whose code shows a text through Qt's translation.
 sources=""
-for folder in module nodes service records data app host; do
+for folder in module nodes service records data history app host; do
     sources="$sources $source_dir/$folder"
 done
 

@@ -205,6 +205,41 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>--history= needs a serial number; --history alone lists every instrument</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--date takes a date as YYYY-MM-DD, e.g. 2025-03-04, not &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--interval-months takes a whole number of months from 1 to %1, not &apos;%2&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--date is the date of a document --ingest stores, and none is given</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--ingest, --ingest-journal, --history, --drift, --history-csv and --interval-months work on the calibration history alone; give them without the instrument&apos;s actions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--ingest needs --serial SN: a calibration document does not name its instrument</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--drift KEY needs --serial SN, the instrument whose constant it shows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--interval-months N needs --serial SN, the instrument it is set for</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DateTime</name>
     <message>
         <source>MM/dd/yyyy</source>
@@ -390,6 +425,116 @@
     </message>
 </context>
 <context>
+    <name>DocumentIngest</name>
+    <message>
+        <source>cannot read the calibration document %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a document names no instrument; give its serial number with --serial</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DriftLimits</name>
+    <message>
+        <source>%1: %2 (line %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown key %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key %1 is given twice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key %1 needs both a warning and an action band</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key %1 has a warning band (%2) above its action band (%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the %1 band of %2 is not a whole number of 0 or more: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not valid JSON: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the JSON is not an object of keys</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key %1 is not an object with &quot;warning&quot; and &quot;action&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key %1 has an unknown entry %2; it takes &quot;warning&quot; and &quot;action&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a group is written [KEY], not %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>neither [KEY] nor NAME=VALUE: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 stands before the first [KEY]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown entry %1; a key takes warning= and action=</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is given twice for %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>larger than %1 bytes; a limits file lists a few keys</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>neither JSON nor INI (it holds binary data)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>neither JSON nor INI (it is not UTF-8 text)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>neither JSON (an object of keys) nor INI ([KEY] groups)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it gives no band</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>action</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HeadlessRunner</name>
     <message>
         <source>calibration session opened, journal %1</source>
@@ -401,6 +546,390 @@
     </message>
     <message>
         <source>the module is not running</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryActions</name>
+    <message>
+        <source>session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 months</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stored %1 as the calibration of %2 on %3 (%4 values)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 was stored before (%2, %3); not stored again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is calibrated every %2 from now on; next due %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>after its first calibration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no instrument in the history %1 yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SERIAL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PROFILE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LAST CALIBRATION</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CALIBRATIONS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>INTERVAL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DUE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STATE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: profile %2, hardware %3, calibrations %4, every %5, due %6%7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2 %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STARTED</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KIND</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>USER</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VALUES</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CHANGED</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BEYOND A BAND</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--drift: &quot;%1&quot; is not a key of the calibration document (e.g. &quot;U-mains Offset&quot;)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2, oldest first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FOUND</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LEFT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STEP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BAND</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bands of %1 in %2: warning beyond %3, action beyond %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 gives no band for %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 was not written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>wrote every value of the history to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryPanel</name>
+    <message>
+        <source>Serial</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last calibration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Due</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Values changed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Constant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The instrument on the bench</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calibration history is not open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No calibration in the history yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>none of %n</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n: %2</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n calibrations of %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; no limits for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>; %n steps beyond a band</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>HistorySchema</name>
+    <message>
+        <source>it holds tables that are not a calibration history (%1); nothing was changed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its schema version table is empty; nothing was changed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds schema version %1, newer than this program knows (%2); use a newer workbench</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the database is empty and this role may not create the calibration history&apos;s tables; an administrator must open it once to create the schema</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds schema version %1 and this program needs %2; an administrator must open it once to update the schema</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the schema&apos;s step to version %1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryStore</name>
+    <message>
+        <source>cannot open the calibration history %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no location given</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Qt&apos;s database driver %1 is not installed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>schema version %1 is not one this program knows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot create the folder %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the database did not open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot store the calibration from %1 in %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the calibration history is not open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it has no serial number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it has no digest of its content</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it has no start time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the database refused statement %1 (a failure injected by a test)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the instrument&apos;s row is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read the instruments of %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read the instrument %1 from %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no instrument with the serial number %1 in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read the calibrations of %1 from %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read the drift of %1 of %2 from %3: %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no calibration of %1 in %2 holds the key &quot;%3&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read the last calibration of %1 from %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a calibration interval of %1 months is not possible; give 1 or more</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds schema version %2, which keeps no intervals</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot store the interval of %1 in %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read the values of %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot write the CSV: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>overdue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>due</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -556,6 +1085,69 @@
     </message>
     <message>
         <source>instrument &apos;%1&apos; did not start: %2; &apos;%3&apos; did not start again: %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the session was not stored in the calibration history %1 (the instrument has no serial number; give it with --serial); its journal %2 stays the record: store it later with --ingest-journal %2 --serial SN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the history is not open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the session was not stored in the calibration history %1 (%2); its journal %3 stays the record: store it later with --ingest-journal %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>JournalIngest</name>
+    <message>
+        <source>cannot read the session journal %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>there is no such file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds %1 bytes, more than a journal ever does (%2 at most)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is larger than a journal ever is (%1 bytes at most)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1 is not a JSON object%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1 is not a start line; a session journal begins with one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the start line (line %1) has no valid time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1 belongs to another session (%2) than the journal&apos;s first line (%3); a journal holds one session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds no lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is of the instrument %1, not of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the instrument gave no serial number; give it with --serial</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1022,6 +1614,65 @@ Prints: %2</source>
     </message>
 </context>
 <context>
+    <name>RecordsLocation</name>
+    <message>
+        <source>--records &quot;%1&quot; is neither a file path nor a PostgreSQL connection: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--records is empty: give a file path or a PostgreSQL connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the port &quot;%1&quot; is not a number from 1 to 65535</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown key &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a database this program knows (postgresql:// or a file path)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; in the query is not key=value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it names no database (postgresql://host/DATABASE)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not key=value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the value of %1 has no closing quote</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it names no host (host=...)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it names no database (dbname=...)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no calibration history</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the login name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PostgreSQL database %1 on %2 as %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RunSteps</name>
     <message>
         <source>the instrument gave no answer within %1 s</source>
@@ -1096,6 +1747,25 @@ Prints: %2</source>
     <name>ServiceLogPanel</name>
     <message>
         <source>File: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SessionDrift</name>
+    <message>
+        <source>no limits given</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no earlier calibration of this instrument in the history</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no change passes a limit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the history could not be read: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1372,6 +2042,34 @@ Journal: %2</source>
     </message>
     <message>
         <source>cannot write %1: the PDF could not be drawn</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drift since the last calibration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (last calibration %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last calibration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Then</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Limit</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1922,6 +2620,10 @@ Journal: %2</source>
     </message>
     <message>
         <source>Live plot</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
