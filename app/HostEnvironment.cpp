@@ -221,18 +221,17 @@ bool HostEnvironment::setUp(Settings const& settings)
     // Two benches on one instrument would overwrite each other's writes.
     if (!lockInstrument(m_settings.instrumentFile, &m_lock))
         return false;
-    // A session that could not be stored is a failure; the store is asked
-    // before anything runs.
     if (!m_settings.limitsFile.isEmpty()) {
         QString error;
         if (!DriftLimits::read(m_settings.limitsFile, &m_limits, &error))
             return fail(error);
     }
-    {
-        QString error;
-        if (!m_history.open(m_settings.records, &error))
-            return fail(error);
-    }
+    // Each session's journal is its record; the history is a copy. A store
+    // that cannot be opened now (a server down, a full disk) is told and
+    // asked again when a session closes.
+    if (QString error; !m_history.open(m_settings.records, &error))
+        m_notices.append(tr("%1; the sessions of this run stay in their journals and are stored when it can be opened")
+                             .arg(error));
     m_instrumentFiles.insert(m_profile.name, m_settings.instrumentFile);
     ConfigStore::setFailureHandler([this](QString const& message) { reportFileFailure(message); });
     ConfigStore::setFilePath(m_settings.configFile);
@@ -377,8 +376,8 @@ void HostEnvironment::storeSession()
         emit notice(message);
         return;
     }
-    QString cause = tr("the history is not open");
-    if (m_history.isOpen()) {
+    QString cause;
+    if (m_history.isOpen() || m_history.open(m_settings.records, &cause)) {
         CalibrationEntry entry;
         HistoryStore::Added added = HistoryStore::Added::Stored;
         if (JournalIngest::read(file, serial, &entry, &cause) && m_history.add(entry, &added, &cause)) {

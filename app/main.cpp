@@ -172,6 +172,8 @@ int runHost(CommandLine const& line, bool headless)
         host.guardWritesByServiceLog();
         for (QString const& message : host.takeFileFailures())
             window.showFileFailure(message);
+        for (QString const& message : host.takeNotices())
+            window.showFileFailure(message);
         for (QString const& row : host.lifecycleReport())
             out() << row << '\n';
         out().flush();

@@ -1092,11 +1092,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the history is not open</source>
+        <source>the session was not stored in the calibration history %1 (%2); its journal %3 stays the record: store it later with --ingest-journal %3</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the session was not stored in the calibration history %1 (%2); its journal %3 stays the record: store it later with --ingest-journal %3</source>
+        <source>%1; the sessions of this run stay in their journals and are stored when it can be opened</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -213,35 +213,35 @@
     <name>CommandLine</name>
     <message>
         <source>--history= needs a serial number; --history alone lists every instrument</source>
-        <translation type="unfinished"></translation>
+        <translation>--history= braucht eine Seriennummer; --history allein listet alle Geräte auf</translation>
     </message>
     <message>
         <source>--date takes a date as YYYY-MM-DD, e.g. 2025-03-04, not &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>--date erwartet ein Datum als YYYY-MM-DD, z. B. 2025-03-04, nicht &apos;%1&apos;</translation>
     </message>
     <message>
         <source>--interval-months takes a whole number of months from 1 to %1, not &apos;%2&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>--interval-months erwartet eine ganze Zahl von Monaten von 1 bis %1, nicht &apos;%2&apos;</translation>
     </message>
     <message>
         <source>--date is the date of a document --ingest stores, and none is given</source>
-        <translation type="unfinished"></translation>
+        <translation>--date ist das Datum eines Dokuments, das --ingest speichert, aber es ist keines angegeben</translation>
     </message>
     <message>
         <source>--ingest, --ingest-journal, --history, --drift, --history-csv and --interval-months work on the calibration history alone; give them without the instrument&apos;s actions</source>
-        <translation type="unfinished"></translation>
+        <translation>--ingest, --ingest-journal, --history, --drift, --history-csv und --interval-months arbeiten nur mit der Kalibrierhistorie; geben Sie sie ohne die Aktionen am Gerät an</translation>
     </message>
     <message>
         <source>--ingest needs --serial SN: a calibration document does not name its instrument</source>
-        <translation type="unfinished"></translation>
+        <translation>--ingest braucht --serial SN: ein Kalibrierdokument nennt sein Gerät nicht</translation>
     </message>
     <message>
         <source>--drift KEY needs --serial SN, the instrument whose constant it shows</source>
-        <translation type="unfinished"></translation>
+        <translation>--drift KEY braucht --serial SN, das Gerät, dessen Konstante angezeigt wird</translation>
     </message>
     <message>
         <source>--interval-months N needs --serial SN, the instrument it is set for</source>
-        <translation type="unfinished"></translation>
+        <translation>--interval-months N braucht --serial SN, das Gerät, für das das Intervall gilt</translation>
     </message>
 </context>
 <context>
@@ -433,110 +433,110 @@
     <name>DocumentIngest</name>
     <message>
         <source>cannot read the calibration document %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>das Kalibrierdokument %1 kann nicht gelesen werden: %2</translation>
     </message>
     <message>
         <source>a document names no instrument; give its serial number with --serial</source>
-        <translation type="unfinished"></translation>
+        <translation>ein Dokument nennt kein Gerät; geben Sie die Seriennummer des Geräts mit --serial an</translation>
     </message>
 </context>
 <context>
     <name>DriftLimits</name>
     <message>
         <source>%1: %2 (line %3)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2 (Zeile %3)</translation>
     </message>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished">%1: %2</translation>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <source>unknown key %1</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannter Schlüssel %1</translation>
     </message>
     <message>
         <source>the key %1 is given twice</source>
-        <translation type="unfinished"></translation>
+        <translation>der Schlüssel %1 ist doppelt angegeben</translation>
     </message>
     <message>
         <source>the key %1 needs both a warning and an action band</source>
-        <translation type="unfinished"></translation>
+        <translation>der Schlüssel %1 braucht sowohl eine Warngrenze als auch eine Eingriffsgrenze</translation>
     </message>
     <message>
         <source>the key %1 has a warning band (%2) above its action band (%3)</source>
-        <translation type="unfinished"></translation>
+        <translation>beim Schlüssel %1 liegt die Warngrenze (%2) über der Eingriffsgrenze (%3)</translation>
     </message>
     <message>
         <source>the %1 band of %2 is not a whole number of 0 or more: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>die Grenze %1 von %2 ist keine ganze Zahl ab 0: %3</translation>
     </message>
     <message>
         <source>not valid JSON: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>kein gültiges JSON: %1</translation>
     </message>
     <message>
         <source>the JSON is not an object of keys</source>
-        <translation type="unfinished"></translation>
+        <translation>das JSON ist kein Objekt aus Schlüsseln</translation>
     </message>
     <message>
         <source>the key %1 is not an object with &quot;warning&quot; and &quot;action&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>der Schlüssel %1 ist kein Objekt mit &quot;warning&quot; und &quot;action&quot;</translation>
     </message>
     <message>
         <source>the key %1 has an unknown entry %2; it takes &quot;warning&quot; and &quot;action&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>der Schlüssel %1 hat einen unbekannten Eintrag %2; zulässig sind &quot;warning&quot; und &quot;action&quot;</translation>
     </message>
     <message>
         <source>a group is written [KEY], not %1</source>
-        <translation type="unfinished"></translation>
+        <translation>eine Gruppe wird als [KEY] geschrieben, nicht %1</translation>
     </message>
     <message>
         <source>neither [KEY] nor NAME=VALUE: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>weder [KEY] noch NAME=VALUE: %1</translation>
     </message>
     <message>
         <source>%1 stands before the first [KEY]</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 steht vor dem ersten [KEY]</translation>
     </message>
     <message>
         <source>unknown entry %1; a key takes warning= and action=</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannter Eintrag %1; ein Schlüssel kennt nur warning= und action=</translation>
     </message>
     <message>
         <source>%1 is given twice for %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist für %2 doppelt angegeben</translation>
     </message>
     <message>
         <source>cannot be read: %1</source>
-        <translation type="unfinished">ist nicht lesbar: %1</translation>
+        <translation>ist nicht lesbar: %1</translation>
     </message>
     <message>
         <source>larger than %1 bytes; a limits file lists a few keys</source>
-        <translation type="unfinished"></translation>
+        <translation>größer als %1 Bytes; eine Grenzwertdatei listet nur wenige Schlüssel auf</translation>
     </message>
     <message>
         <source>neither JSON nor INI (it holds binary data)</source>
-        <translation type="unfinished"></translation>
+        <translation>weder JSON noch INI (enthält Binärdaten)</translation>
     </message>
     <message>
         <source>neither JSON nor INI (it is not UTF-8 text)</source>
-        <translation type="unfinished"></translation>
+        <translation>weder JSON noch INI (kein UTF-8-Text)</translation>
     </message>
     <message>
         <source>neither JSON (an object of keys) nor INI ([KEY] groups)</source>
-        <translation type="unfinished"></translation>
+        <translation>weder JSON (ein Objekt aus Schlüsseln) noch INI ([KEY]-Gruppen)</translation>
     </message>
     <message>
         <source>it gives no band</source>
-        <translation type="unfinished"></translation>
+        <translation>sie nennt keine Grenze</translation>
     </message>
     <message>
         <source>warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Warnung</translation>
     </message>
     <message>
         <source>action</source>
-        <translation type="unfinished"></translation>
+        <translation>Eingriff</translation>
     </message>
 </context>
 <context>
@@ -558,245 +558,245 @@
     <name>HistoryActions</name>
     <message>
         <source>session</source>
-        <translation type="unfinished"></translation>
+        <translation>Sitzung</translation>
     </message>
     <message>
         <source>document</source>
-        <translation type="unfinished"></translation>
+        <translation>Dokument</translation>
     </message>
     <message>
         <source>not read</source>
-        <translation type="unfinished">nicht gelesen</translation>
+        <translation>nicht gelesen</translation>
     </message>
     <message>
         <source>1 month</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Monat</translation>
     </message>
     <message>
         <source>%1 months</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Monate</translation>
     </message>
     <message>
         <source>stored %1 as the calibration of %2 on %3 (%4 values)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 als Kalibrierung von %2 vom %3 gespeichert (%4 Werte)</translation>
     </message>
     <message>
         <source>%1 was stored before (%2, %3); not stored again</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wurde bereits gespeichert (%2, %3); nicht erneut gespeichert</translation>
     </message>
     <message>
         <source>%1 is calibrated every %2 from now on; next due %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: Kalibrierintervall ab jetzt %2; nächste Kalibrierung fällig: %3</translation>
     </message>
     <message>
         <source>after its first calibration</source>
-        <translation type="unfinished"></translation>
+        <translation>nach seiner ersten Kalibrierung</translation>
     </message>
     <message>
         <source>no instrument in the history %1 yet</source>
-        <translation type="unfinished"></translation>
+        <translation>noch kein Gerät in der Historie %1</translation>
     </message>
     <message>
         <source>SERIAL</source>
-        <translation type="unfinished"></translation>
+        <translation>SERIENNUMMER</translation>
     </message>
     <message>
         <source>PROFILE</source>
-        <translation type="unfinished"></translation>
+        <translation>PROFIL</translation>
     </message>
     <message>
         <source>LAST CALIBRATION</source>
-        <translation type="unfinished"></translation>
+        <translation>LETZTE KALIBRIERUNG</translation>
     </message>
     <message>
         <source>CALIBRATIONS</source>
-        <translation type="unfinished"></translation>
+        <translation>KALIBRIERUNGEN</translation>
     </message>
     <message>
         <source>INTERVAL</source>
-        <translation type="unfinished"></translation>
+        <translation>INTERVALL</translation>
     </message>
     <message>
         <source>DUE</source>
-        <translation type="unfinished"></translation>
+        <translation>FÄLLIG</translation>
     </message>
     <message>
         <source>STATE</source>
-        <translation type="unfinished"></translation>
+        <translation>ZUSTAND</translation>
     </message>
     <message>
         <source>%1: profile %2, hardware %3, calibrations %4, every %5, due %6%7</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: Profil %2, Hardware %3, Kalibrierungen %4, Intervall %5, fällig %6%7</translation>
     </message>
     <message>
         <source>%1 (%2 %3)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (%2 %3)</translation>
     </message>
     <message>
         <source>STARTED</source>
-        <translation type="unfinished"></translation>
+        <translation>BEGONNEN</translation>
     </message>
     <message>
         <source>KIND</source>
-        <translation type="unfinished"></translation>
+        <translation>ART</translation>
     </message>
     <message>
         <source>USER</source>
-        <translation type="unfinished"></translation>
+        <translation>BENUTZER</translation>
     </message>
     <message>
         <source>VALUES</source>
-        <translation type="unfinished"></translation>
+        <translation>WERTE</translation>
     </message>
     <message>
         <source>CHANGED</source>
-        <translation type="unfinished"></translation>
+        <translation>GEÄNDERT</translation>
     </message>
     <message>
         <source>BEYOND A BAND</source>
-        <translation type="unfinished"></translation>
+        <translation>ÜBER EINER GRENZE</translation>
     </message>
     <message>
         <source>--drift: &quot;%1&quot; is not a key of the calibration document (e.g. &quot;U-mains Offset&quot;)</source>
-        <translation type="unfinished"></translation>
+        <translation>--drift: &quot;%1&quot; ist kein Schlüssel des Kalibrierdokuments (z. B. &quot;U-mains Offset&quot;)</translation>
     </message>
     <message>
         <source>%1 of %2, oldest first</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 von %2, älteste zuerst</translation>
     </message>
     <message>
         <source>FOUND</source>
-        <translation type="unfinished"></translation>
+        <translation>VORGEFUNDEN</translation>
     </message>
     <message>
         <source>LEFT</source>
-        <translation type="unfinished"></translation>
+        <translation>HINTERLASSEN</translation>
     </message>
     <message>
         <source>STEP</source>
-        <translation type="unfinished"></translation>
+        <translation>ÄNDERUNG</translation>
     </message>
     <message>
         <source>BAND</source>
-        <translation type="unfinished"></translation>
+        <translation>GRENZE</translation>
     </message>
     <message>
         <source>bands of %1 in %2: warning beyond %3, action beyond %4</source>
-        <translation type="unfinished"></translation>
+        <translation>Grenzen von %1 in %2: Warnung über %3, Eingriff über %4</translation>
     </message>
     <message>
         <source>%1 gives no band for %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 nennt keine Grenze für %2</translation>
     </message>
     <message>
         <source>%1 was not written: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wurde nicht geschrieben: %2</translation>
     </message>
     <message>
         <source>wrote every value of the history to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>alle Werte der Historie nach %1 geschrieben</translation>
     </message>
 </context>
 <context>
     <name>HistoryPanel</name>
     <message>
         <source>Serial</source>
-        <translation type="unfinished"></translation>
+        <translation>Seriennummer</translation>
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished">Profil</translation>
+        <translation>Profil</translation>
     </message>
     <message>
         <source>Last calibration</source>
-        <translation type="unfinished"></translation>
+        <translation>Letzte Kalibrierung</translation>
     </message>
     <message>
         <source>Due</source>
-        <translation type="unfinished"></translation>
+        <translation>Fällig</translation>
     </message>
     <message>
         <source>State</source>
-        <translation type="unfinished">Zustand</translation>
+        <translation>Zustand</translation>
     </message>
     <message>
         <source>Date</source>
-        <translation type="unfinished">Datum</translation>
+        <translation>Datum</translation>
     </message>
     <message>
         <source>User</source>
-        <translation type="unfinished">Benutzer</translation>
+        <translation>Benutzer</translation>
     </message>
     <message>
         <source>Kind</source>
-        <translation type="unfinished">Art</translation>
+        <translation>Art</translation>
     </message>
     <message>
         <source>Values changed</source>
-        <translation type="unfinished"></translation>
+        <translation>Geänderte Werte</translation>
     </message>
     <message>
         <source>found</source>
-        <translation type="unfinished"></translation>
+        <translation>vorgefunden</translation>
     </message>
     <message>
         <source>left</source>
-        <translation type="unfinished"></translation>
+        <translation>hinterlassen</translation>
     </message>
     <message>
         <source>Constant</source>
-        <translation type="unfinished"></translation>
+        <translation>Konstante</translation>
     </message>
     <message>
         <source>The instrument on the bench</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Gerät auf der Werkbank</translation>
     </message>
     <message>
         <source>The calibration history is not open.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Kalibrierhistorie ist nicht geöffnet.</translation>
     </message>
     <message>
         <source>No calibration in the history yet.</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch keine Kalibrierung in der Historie.</translation>
     </message>
     <message numerus="yes">
         <source>none of %n</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>keiner von %n</numerusform>
+            <numerusform>keiner von %n</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %n: %2</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 von %n: %2</numerusform>
+            <numerusform>%1 von %n: %2</numerusform>
         </translation>
     </message>
     <message>
         <source>session</source>
-        <translation type="unfinished"></translation>
+        <translation>Sitzung</translation>
     </message>
     <message>
         <source>document</source>
-        <translation type="unfinished"></translation>
+        <translation>Dokument</translation>
     </message>
     <message numerus="yes">
         <source>%n calibrations of %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Kalibrierung von %1</numerusform>
+            <numerusform>%n Kalibrierungen von %1</numerusform>
         </translation>
     </message>
     <message>
         <source>; no limits for %1</source>
-        <translation type="unfinished"></translation>
+        <translation>; keine Grenzen für %1</translation>
     </message>
     <message numerus="yes">
         <source>; %n steps beyond a band</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>; %n Änderung über einer Grenze</numerusform>
+            <numerusform>; %n Änderungen über einer Grenze</numerusform>
         </translation>
     </message>
 </context>
@@ -804,142 +804,142 @@
     <name>HistorySchema</name>
     <message>
         <source>it holds tables that are not a calibration history (%1); nothing was changed</source>
-        <translation type="unfinished"></translation>
+        <translation>sie enthält Tabellen, die nicht zu einer Kalibrierhistorie gehören (%1); es wurde nichts geändert</translation>
     </message>
     <message>
         <source>its schema version table is empty; nothing was changed</source>
-        <translation type="unfinished"></translation>
+        <translation>ihre Tabelle der Schemaversion ist leer; es wurde nichts geändert</translation>
     </message>
     <message>
         <source>it holds schema version %1, newer than this program knows (%2); use a newer workbench</source>
-        <translation type="unfinished"></translation>
+        <translation>sie hat die Schemaversion %1, neuer als die diesem Programm bekannte (%2); verwenden Sie eine neuere Workbench</translation>
     </message>
     <message>
         <source>the database is empty and this role may not create the calibration history&apos;s tables; an administrator must open it once to create the schema</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datenbank ist leer, und diese Rolle darf die Tabellen der Kalibrierhistorie nicht anlegen; ein Administrator muss sie einmal öffnen, um das Schema anzulegen</translation>
     </message>
     <message>
         <source>it holds schema version %1 and this program needs %2; an administrator must open it once to update the schema</source>
-        <translation type="unfinished"></translation>
+        <translation>sie hat die Schemaversion %1, dieses Programm braucht %2; ein Administrator muss sie einmal öffnen, um das Schema zu aktualisieren</translation>
     </message>
     <message>
         <source>the schema&apos;s step to version %1 failed: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>die Aktualisierung des Schemas auf Version %1 ist fehlgeschlagen: %2</translation>
     </message>
 </context>
 <context>
     <name>HistoryStore</name>
     <message>
         <source>cannot open the calibration history %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>die Kalibrierhistorie %1 kann nicht geöffnet werden: %2</translation>
     </message>
     <message>
         <source>no location given</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Speicherort angegeben</translation>
     </message>
     <message>
         <source>Qt&apos;s database driver %1 is not installed</source>
-        <translation type="unfinished"></translation>
+        <translation>der Qt-Datenbanktreiber %1 ist nicht installiert</translation>
     </message>
     <message>
         <source>schema version %1 is not one this program knows</source>
-        <translation type="unfinished"></translation>
+        <translation>die Schemaversion %1 kennt dieses Programm nicht</translation>
     </message>
     <message>
         <source>it is a folder, not a file</source>
-        <translation type="unfinished"></translation>
+        <translation>es ist ein Ordner, keine Datei</translation>
     </message>
     <message>
         <source>cannot create the folder %1</source>
-        <translation type="unfinished"></translation>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
     </message>
     <message>
         <source>the database did not open</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datenbank ließ sich nicht öffnen</translation>
     </message>
     <message>
         <source>cannot store the calibration from %1 in %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>die Kalibrierung aus %1 kann nicht in %2 gespeichert werden: %3</translation>
     </message>
     <message>
         <source>the calibration history is not open</source>
-        <translation type="unfinished"></translation>
+        <translation>die Kalibrierhistorie ist nicht geöffnet</translation>
     </message>
     <message>
         <source>it has no serial number</source>
-        <translation type="unfinished"></translation>
+        <translation>sie hat keine Seriennummer</translation>
     </message>
     <message>
         <source>it has no digest of its content</source>
-        <translation type="unfinished"></translation>
+        <translation>sie hat keine Prüfsumme ihres Inhalts</translation>
     </message>
     <message>
         <source>it has no start time</source>
-        <translation type="unfinished"></translation>
+        <translation>sie hat keine Startzeit</translation>
     </message>
     <message>
         <source>the database refused statement %1 (a failure injected by a test)</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datenbank hat Anweisung %1 abgelehnt (ein von einem Test eingespeister Fehler)</translation>
     </message>
     <message>
         <source>the instrument&apos;s row is missing</source>
-        <translation type="unfinished"></translation>
+        <translation>die Zeile des Geräts fehlt</translation>
     </message>
     <message>
         <source>cannot read the instruments of %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>die Geräte aus %1 können nicht gelesen werden: %2</translation>
     </message>
     <message>
         <source>cannot read the instrument %1 from %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>das Gerät %1 kann nicht aus %2 gelesen werden: %3</translation>
     </message>
     <message>
         <source>no instrument with the serial number %1 in %2</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Gerät mit der Seriennummer %1 in %2</translation>
     </message>
     <message>
         <source>cannot read the calibrations of %1 from %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>die Kalibrierungen von %1 können nicht aus %2 gelesen werden: %3</translation>
     </message>
     <message>
         <source>cannot read the drift of %1 of %2 from %3: %4</source>
-        <translation type="unfinished"></translation>
+        <translation>die Drift von %1 bei %2 kann nicht aus %3 gelesen werden: %4</translation>
     </message>
     <message>
         <source>no calibration of %1 in %2 holds the key &quot;%3&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Kalibrierung von %1 in %2 enthält den Schlüssel &quot;%3&quot;</translation>
     </message>
     <message>
         <source>cannot read the last calibration of %1 from %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>die letzte Kalibrierung von %1 kann nicht aus %2 gelesen werden: %3</translation>
     </message>
     <message>
         <source>a calibration interval of %1 months is not possible; give 1 or more</source>
-        <translation type="unfinished"></translation>
+        <translation>ein Kalibrierintervall von %1 Monaten ist nicht möglich; geben Sie 1 oder mehr an</translation>
     </message>
     <message>
         <source>%1 holds schema version %2, which keeps no intervals</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat die Schemaversion %2, die keine Intervalle speichert</translation>
     </message>
     <message>
         <source>cannot store the interval of %1 in %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>das Intervall von %1 kann nicht in %2 gespeichert werden: %3</translation>
     </message>
     <message>
         <source>cannot read the values of %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>die Werte aus %1 können nicht gelesen werden: %2</translation>
     </message>
     <message>
         <source>cannot write the CSV: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>die CSV-Datei kann nicht geschrieben werden: %1</translation>
     </message>
     <message>
         <source>overdue</source>
-        <translation type="unfinished"></translation>
+        <translation>überfällig</translation>
     </message>
     <message>
         <source>due</source>
-        <translation type="unfinished"></translation>
+        <translation>fällig</translation>
     </message>
 </context>
 <context>
@@ -1098,66 +1098,66 @@
     </message>
     <message>
         <source>the session was not stored in the calibration history %1 (the instrument has no serial number; give it with --serial); its journal %2 stays the record: store it later with --ingest-journal %2 --serial SN</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the history is not open</source>
-        <translation type="unfinished"></translation>
+        <translation>die Sitzung wurde nicht in der Kalibrierhistorie %1 gespeichert (das Gerät hat keine Seriennummer; geben Sie sie mit --serial an); ihr Journal %2 bleibt der Nachweis: speichern Sie es später mit --ingest-journal %2 --serial SN</translation>
     </message>
     <message>
         <source>the session was not stored in the calibration history %1 (%2); its journal %3 stays the record: store it later with --ingest-journal %3</source>
-        <translation type="unfinished"></translation>
+        <translation>die Sitzung wurde nicht in der Kalibrierhistorie %1 gespeichert (%2); ihr Journal %3 bleibt der Nachweis: speichern Sie es später mit --ingest-journal %3</translation>
+    </message>
+    <message>
+        <source>%1; the sessions of this run stay in their journals and are stored when it can be opened</source>
+        <translation>%1; die Sitzungen dieses Laufs bleiben in ihren Sitzungsjournalen und werden gespeichert, sobald sie sich öffnen lässt</translation>
     </message>
 </context>
 <context>
     <name>JournalIngest</name>
     <message>
         <source>cannot read the session journal %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>das Sitzungsjournal %1 kann nicht gelesen werden: %2</translation>
     </message>
     <message>
         <source>there is no such file</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei gibt es nicht</translation>
     </message>
     <message>
         <source>it is not a file</source>
-        <translation type="unfinished"></translation>
+        <translation>es ist keine Datei</translation>
     </message>
     <message>
         <source>it holds %1 bytes, more than a journal ever does (%2 at most)</source>
-        <translation type="unfinished"></translation>
+        <translation>es umfasst %1 Bytes, mehr als ein Journal je hat (höchstens %2)</translation>
     </message>
     <message>
         <source>it is larger than a journal ever is (%1 bytes at most)</source>
-        <translation type="unfinished"></translation>
+        <translation>es ist größer, als ein Journal je wird (höchstens %1 Bytes)</translation>
     </message>
     <message>
         <source>line %1 is not a JSON object%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeile %1 ist kein JSON-Objekt%2</translation>
     </message>
     <message>
         <source>line %1 is not a start line; a session journal begins with one</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeile %1 ist keine Startzeile; ein Sitzungsjournal beginnt mit einer</translation>
     </message>
     <message>
         <source>the start line (line %1) has no valid time</source>
-        <translation type="unfinished"></translation>
+        <translation>die Startzeile (Zeile %1) hat keine gültige Zeit</translation>
     </message>
     <message>
         <source>line %1 belongs to another session (%2) than the journal&apos;s first line (%3); a journal holds one session</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeile %1 gehört zu einer anderen Sitzung (%2) als die erste Zeile des Journals (%3); ein Journal enthält nur eine Sitzung</translation>
     </message>
     <message>
         <source>it holds no lines</source>
-        <translation type="unfinished"></translation>
+        <translation>es enthält keine Zeilen</translation>
     </message>
     <message>
         <source>it is of the instrument %1, not of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>es stammt vom Gerät %1, nicht von %2</translation>
     </message>
     <message>
         <source>the instrument gave no serial number; give it with --serial</source>
-        <translation type="unfinished"></translation>
+        <translation>das Gerät hat keine Seriennummer geliefert; geben Sie sie mit --serial an</translation>
     </message>
 </context>
 <context>
@@ -1630,59 +1630,59 @@ Drucke: %2</translation>
     <name>RecordsLocation</name>
     <message>
         <source>--records &quot;%1&quot; is neither a file path nor a PostgreSQL connection: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>--records &quot;%1&quot; ist weder ein Dateipfad noch eine PostgreSQL-Verbindung: %2</translation>
     </message>
     <message>
         <source>--records is empty: give a file path or a PostgreSQL connection</source>
-        <translation type="unfinished"></translation>
+        <translation>--records ist leer: geben Sie einen Dateipfad oder eine PostgreSQL-Verbindung an</translation>
     </message>
     <message>
         <source>the port &quot;%1&quot; is not a number from 1 to 65535</source>
-        <translation type="unfinished"></translation>
+        <translation>der Port &quot;%1&quot; ist keine Zahl von 1 bis 65535</translation>
     </message>
     <message>
         <source>unknown key &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannter Schlüssel &quot;%1&quot;</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a database this program knows (postgresql:// or a file path)</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; ist keine Datenbank, die dieses Programm kennt (postgresql:// oder ein Dateipfad)</translation>
     </message>
     <message>
         <source>&quot;%1&quot; in the query is not key=value</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; im Query-Teil ist nicht key=value</translation>
     </message>
     <message>
         <source>it names no database (postgresql://host/DATABASE)</source>
-        <translation type="unfinished"></translation>
+        <translation>sie nennt keine Datenbank (postgresql://host/DATABASE)</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not key=value</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; ist nicht key=value</translation>
     </message>
     <message>
         <source>the value of %1 has no closing quote</source>
-        <translation type="unfinished"></translation>
+        <translation>dem Wert von %1 fehlt das schließende Anführungszeichen</translation>
     </message>
     <message>
         <source>it names no host (host=...)</source>
-        <translation type="unfinished"></translation>
+        <translation>sie nennt keinen Host (host=...)</translation>
     </message>
     <message>
         <source>it names no database (dbname=...)</source>
-        <translation type="unfinished"></translation>
+        <translation>sie nennt keine Datenbank (dbname=...)</translation>
     </message>
     <message>
         <source>no calibration history</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Kalibrierhistorie</translation>
     </message>
     <message>
         <source>the login name</source>
-        <translation type="unfinished"></translation>
+        <translation>Anmeldename</translation>
     </message>
     <message>
         <source>PostgreSQL database %1 on %2 as %3</source>
-        <translation type="unfinished"></translation>
+        <translation>PostgreSQL-Datenbank %1 auf %2 als %3</translation>
     </message>
 </context>
 <context>
@@ -1767,19 +1767,19 @@ Drucke: %2</translation>
     <name>SessionDrift</name>
     <message>
         <source>no limits given</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Grenzen angegeben</translation>
     </message>
     <message>
         <source>no earlier calibration of this instrument in the history</source>
-        <translation type="unfinished"></translation>
+        <translation>keine frühere Kalibrierung dieses Geräts in der Historie</translation>
     </message>
     <message>
         <source>no change passes a limit</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Änderung überschreitet eine Grenze</translation>
     </message>
     <message>
         <source>the history could not be read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>die Historie konnte nicht gelesen werden: %1</translation>
     </message>
 </context>
 <context>
@@ -2064,31 +2064,31 @@ Journal: %2</translation>
     </message>
     <message>
         <source>Drift since the last calibration</source>
-        <translation type="unfinished"></translation>
+        <translation>Drift seit der letzten Kalibrierung</translation>
     </message>
     <message>
         <source>%1 (last calibration %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (letzte Kalibrierung %2)</translation>
     </message>
     <message>
         <source>Last calibration</source>
-        <translation type="unfinished"></translation>
+        <translation>Letzte Kalibrierung</translation>
     </message>
     <message>
         <source>Then</source>
-        <translation type="unfinished"></translation>
+        <translation>Damals</translation>
     </message>
     <message>
         <source>Now</source>
-        <translation type="unfinished">Jetzt</translation>
+        <translation>Jetzt</translation>
     </message>
     <message>
         <source>Step</source>
-        <translation type="unfinished"></translation>
+        <translation>Änderung</translation>
     </message>
     <message>
         <source>Limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Grenze</translation>
     </message>
 </context>
 <context>
@@ -2648,7 +2648,7 @@ Journal: %2</translation>
     </message>
     <message>
         <source>History</source>
-        <translation type="unfinished"></translation>
+        <translation>Historie</translation>
     </message>
 </context>
 </TS>
