@@ -499,7 +499,7 @@ void HistoryPanel::showDrift()
     if (!banded)
         status += tr("; no limits for %1").arg(keyShown(m_key));
     else if (!beyond.isEmpty())
-        status += tr("; %n steps beyond a band", nullptr, beyond.size());
+        status += tr("; steps beyond a band: %n", nullptr, beyond.size());
     setStatus(status);
     m_plot->replot();
 }

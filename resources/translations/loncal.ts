@@ -785,7 +785,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <source>; %n steps beyond a band</source>
+        <source>; steps beyond a band: %n</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>

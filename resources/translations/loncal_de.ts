@@ -793,10 +793,10 @@
         <translation>; keine Grenzen für %1</translation>
     </message>
     <message numerus="yes">
-        <source>; %n steps beyond a band</source>
+        <source>; steps beyond a band: %n</source>
         <translation>
-            <numerusform>; %n Änderung über einer Grenze</numerusform>
-            <numerusform>; %n Änderungen über einer Grenze</numerusform>
+            <numerusform>; Änderungen über einer Grenze: %n</numerusform>
+            <numerusform>; Änderungen über einer Grenze: %n</numerusform>
         </translation>
     </message>
 </context>
