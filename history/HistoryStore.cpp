@@ -252,7 +252,12 @@ bool HistoryStore::open(RecordsLocation const& location, QString* error, int sch
             };
             if (p->postgres()) {
                 // Quiet about notices; times are kept as text, so the session's zone does not matter.
-                set(QStringLiteral("SET client_min_messages TO warning"));
+                // The history's queries are short walks of an index: compiling one
+                // (servers that can, from a planned cost of 100 000 on) takes longer
+                // than running it, so the instrument list would be several times slower.
+                set(QStringLiteral("SET client_min_messages TO warning"))
+                    && set(
+                        QStringLiteral("SELECT set_config('jit', 'off', false) FROM pg_settings WHERE name = 'jit'"));
             } else {
                 // The first statement that reads the file tells a file that is not a database or is locked.
                 // In WAL mode a commit that does not wait for the disk is still whole after a crash.
