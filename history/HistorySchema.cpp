@@ -70,6 +70,11 @@ MigrationStep const kMigrations[] = {
         "instrument_id BIGINT NOT NULL REFERENCES instruments (id), months INTEGER NOT NULL CHECK (months >= 1), "
         "set_at TEXT NOT NULL)"},
     {2, "CREATE INDEX instrument_intervals_instrument ON instrument_intervals (instrument_id, id)", nullptr},
+    // Each calibration keeps the profile and hardware version it names: the
+    // instrument's row keeps only those of its first, which a document leaves
+    // empty. Calibrations stored before keep empty texts.
+    {3, "ALTER TABLE calibrations ADD COLUMN profile TEXT NOT NULL DEFAULT ''", nullptr},
+    {3, "ALTER TABLE calibrations ADD COLUMN hardware_version TEXT NOT NULL DEFAULT ''", nullptr},
 };
 
 // Our tables and the version that brought each.

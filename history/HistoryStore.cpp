@@ -252,7 +252,12 @@ bool HistoryStore::open(RecordsLocation const& location, QString* error, int sch
             };
             if (p->postgres()) {
                 // Quiet about notices; times are kept as text, so the session's zone does not matter.
-                set(QStringLiteral("SET client_min_messages TO warning"));
+                // The history's queries are short walks of an index: compiling one
+                // (servers that can, from a planned cost of 100 000 on) takes longer
+                // than running it, so the instrument list would be several times slower.
+                set(QStringLiteral("SET client_min_messages TO warning"))
+                    && set(
+                        QStringLiteral("SELECT set_config('jit', 'off', false) FROM pg_settings WHERE name = 'jit'"));
             } else {
                 // The first statement that reads the file tells a file that is not a database or is locked.
                 // In WAL mode a commit that does not wait for the disk is still whole after a crash.
@@ -367,17 +372,24 @@ bool HistoryStore::add(CalibrationEntry const& entry, Added* added, QString* err
     }
 
     QDateTime const ended = entry.ended.isValid() ? entry.ended : entry.started;
-    QSqlQuery* calibration = d->statement(
-        QStringLiteral("INSERT INTO calibrations (instrument_id, kind, started, started_utc, ended, ended_utc, "
-                       "user_name, source, reason, digest, stored_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                       "ON CONFLICT (digest) DO NOTHING RETURNING id"),
+    // From version 3 on the calibration keeps what it names of the instrument too.
+    bool const namesInstrument = d->version >= 3;
+    QSqlQuery* calibration = d->statement(namesInstrument
+            ? QStringLiteral("INSERT INTO calibrations (instrument_id, kind, started, started_utc, ended, ended_utc, "
+                             "user_name, source, reason, digest, stored_at, profile, hardware_version) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                             "ON CONFLICT (digest) DO NOTHING RETURNING id")
+            : QStringLiteral("INSERT INTO calibrations (instrument_id, kind, started, started_utc, ended, ended_utc, "
+                             "user_name, source, reason, digest, stored_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                             "ON CONFLICT (digest) DO NOTHING RETURNING id"),
         &cause);
     if (calibration == nullptr)
         return rollBack();
     QVariant const fields[] = {instrumentKey, kindText(entry.kind), isoTime(entry.started), utcTime(entry.started),
         isoTime(ended), utcTime(ended), text(entry.user), text(entry.source), text(entry.reason),
-        QString::fromLatin1(entry.digest), now};
-    for (int i = 0; i < int(std::size(fields)); ++i)
+        QString::fromLatin1(entry.digest), now, text(entry.instrument.profile), text(entry.instrument.hardwareVersion)};
+    int const fieldCount = int(std::size(fields)) - (namesInstrument ? 0 : 2);
+    for (int i = 0; i < fieldCount; ++i)
         calibration->bindValue(i, fields[i]);
     if (!run(*calibration))
         return rollBack();
@@ -453,18 +465,34 @@ bool HistoryStore::add(CalibrationEntry const& entry, Added* added, QString* err
 
 namespace {
 
-// The instruments with what the list shows; `where` narrows it to one. A
-// store of schema version 1 keeps no intervals: every instrument has the default.
+// The instrument's `column` as its latest calibration that names it has it,
+// else as its row has it since it was first seen (a store of schema version
+// below 3 keeps it in the row only). The index on (instrument_id, started_utc)
+// walks one instrument's calibrations from the latest back.
+QString latestNamed(char const* column, int version)
+{
+    QLatin1String const name(column);
+    if (version < 3)
+        return QStringLiteral("i.%1").arg(name);
+    return QStringLiteral("COALESCE((SELECT c.%1 FROM calibrations c WHERE c.instrument_id = i.id AND c.%1 <> '' "
+                          "ORDER BY c.started_utc DESC, c.id DESC LIMIT 1), i.%1)")
+        .arg(name);
+}
+
+// The instruments with what the list shows, in one query however many there
+// are; `where` narrows it to one. A store of schema version 1 keeps no
+// intervals: every instrument has the default.
 QString instrumentsQuery(QString const& where, int version)
 {
-    return QStringLiteral("SELECT i.serial, i.profile, i.hardware_version, "
+    return QStringLiteral("SELECT i.serial, %1, %2, "
                           "(SELECT c.started FROM calibrations c WHERE c.instrument_id = i.id "
                           "ORDER BY c.started_utc DESC, c.id DESC LIMIT 1), "
-                          "(SELECT COUNT(*) FROM calibrations c WHERE c.instrument_id = i.id), %1 "
-                          "FROM instruments i %2 ORDER BY i.serial")
-        .arg(version >= 2 ? QStringLiteral("(SELECT n.months FROM instrument_intervals n WHERE n.instrument_id = i.id "
-                                           "ORDER BY n.id DESC LIMIT 1)")
-                          : QStringLiteral("NULL"),
+                          "(SELECT COUNT(*) FROM calibrations c WHERE c.instrument_id = i.id), %3 "
+                          "FROM instruments i %4 ORDER BY i.serial")
+        .arg(latestNamed("profile", version), latestNamed("hardware_version", version),
+            version >= 2 ? QStringLiteral("(SELECT n.months FROM instrument_intervals n WHERE n.instrument_id = i.id "
+                                          "ORDER BY n.id DESC LIMIT 1)")
+                         : QStringLiteral("NULL"),
             where);
 }
 

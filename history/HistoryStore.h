@@ -26,7 +26,7 @@ class HistoryStore
 
 public:
     // The schema this program creates and reads.
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     static constexpr int DefaultIntervalMonths = 12;
     // The role a bench connects as on a shared PostgreSQL database; the
     // schema grants it INSERT and SELECT.
@@ -58,6 +58,7 @@ public:
     struct InstrumentRow
     {
         QString serial;
+        // Each as its latest calibration that names one has it; else as first seen.
         QString profile;
         QString hardwareVersion;
         QDateTime lastCalibration; // invalid: none yet

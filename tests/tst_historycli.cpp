@@ -153,7 +153,6 @@ void tst_HistoryCli::storesOnceAndShowsHistory()
                                      .arg(dateText(sessionStart.date()), dateText(sessionStart.date().addMonths(12)))),
         qPrintable(all.out));
     // The documents name no profile; the session does.
-    QEXPECT_FAIL("", "the store keeps the profile of an instrument's first calibration", Continue);
     QCOMPARE(instrument.section(QLatin1Char(' '), 0, 1), QStringLiteral("%1 nt3-full").arg(kSerial));
 
     // Each calibration, and with limits the step that passes a band: 3 -> 5 within

@@ -100,6 +100,8 @@ private slots:
     void sameContentStoredOnce();
     void queries_data() { engines(); }
     void queries();
+    void profileOfLatestCalibration_data() { engines(); }
+    void profileOfLatestCalibration();
     void dueDates_data() { engines(); }
     void dueDates();
     void dueState_data();
@@ -215,8 +217,8 @@ void TestHistoryStore::createAndMigrate()
 
     HistoryStore store;
     QVERIFY2(store.open(database.location(), &error), qPrintable(error));
-    QCOMPARE(store.schemaVersion(), 2);
-    QCOMPARE(rows(database.location(), "schema_version"), 2);
+    QCOMPARE(store.schemaVersion(), 3);
+    QCOMPARE(rows(database.location(), "schema_version"), 3);
     QList<HistoryStore::CalibrationRow> calibrations;
     QVERIFY2(store.calibrations(QStringLiteral("SN-1"), &calibrations, &error), qPrintable(error));
     QCOMPARE(calibrations.size(), 1);
@@ -225,11 +227,19 @@ void TestHistoryStore::createAndMigrate()
     QCOMPARE(calibrations.at(0).started.offsetFromUtc(), 3600);
     QCOMPARE(rows(database.location(), "journal_lines"), 3);
     QVERIFY2(store.setInterval(QStringLiteral("SN-1"), 6, &error), qPrintable(error));
+    // The calibration stored before names nothing of the instrument; its row still does.
+    QCOMPARE(HistoryTestDatabase::count(database.location(),
+                 QStringLiteral("SELECT COUNT(*) FROM calibrations WHERE profile = '' AND hardware_version = ''")),
+        1);
+    HistoryStore::InstrumentRow row;
+    QVERIFY2(store.instrument(QStringLiteral("SN-1"), &row, &error), qPrintable(error));
+    QCOMPARE(row.profile, QStringLiteral("nt3-full"));
+    QCOMPARE(row.hardwareVersion, QStringLiteral("HW 3.2"));
 
     // Reopening an up-to-date store changes nothing.
     store.close();
     QVERIFY2(store.open(database.location(), &error), qPrintable(error));
-    QCOMPARE(rows(database.location(), "schema_version"), 2);
+    QCOMPARE(rows(database.location(), "schema_version"), 3);
 }
 
 void TestHistoryStore::refusesNewerSchema()
@@ -242,14 +252,14 @@ void TestHistoryStore::refusesNewerSchema()
         QVERIFY2(store.open(database.location(), &error), qPrintable(error));
     }
     QVERIFY2(HistoryTestDatabase::exec(database.location(),
-                 QStringLiteral("INSERT INTO schema_version (version, applied_at) VALUES (3, 'later')"), &error),
+                 QStringLiteral("INSERT INTO schema_version (version, applied_at) VALUES (4, 'later')"), &error),
         qPrintable(error));
     HistoryStore store;
     QVERIFY(!store.open(database.location(), &error));
     QVERIFY(!store.isOpen());
     QVERIFY2(error.contains(database.location().describe()), qPrintable(error));
     QVERIFY2(
-        error.contains(QStringLiteral("schema version 3, newer than this program knows (2); use a newer workbench")),
+        error.contains(QStringLiteral("schema version 4, newer than this program knows (3); use a newer workbench")),
         qPrintable(error));
 }
 
@@ -426,7 +436,7 @@ void TestHistoryStore::concurrentFirstOpens()
     QCOMPARE(opened.load(), benches);
     QCOMPARE(stored.load(), benches + 1);
     QCOMPARE(alreadyStored.load(), benches - 1);
-    QCOMPARE(rows(location, "schema_version"), 2);
+    QCOMPARE(rows(location, "schema_version"), 3);
     QCOMPARE(rows(location, "instruments"), 1);
     QCOMPARE(rows(location, "calibrations"), benches + 1);
     QCOMPARE(rows(location, "calibration_values"), 4 * (benches + 1));
@@ -572,6 +582,62 @@ void TestHistoryStore::queries()
     QVERIFY2(error.contains(QStringLiteral("No Such Key")), qPrintable(error));
     QVERIFY(!store.setInterval(QStringLiteral("SN-404"), 6, &error));
     QVERIFY(!store.setInterval(QStringLiteral("SN-1"), 0, &error));
+}
+
+void TestHistoryStore::profileOfLatestCalibration()
+{
+    HistoryTestDatabase database;
+    QVERIFY(fresh(&database));
+    HistoryStore store;
+    QString error;
+    QVERIFY2(store.open(database.location(), &error), qPrintable(error));
+    auto add = [&](CalibrationEntry::Kind kind, QDateTime const& started, QString const& profile,
+                   QString const& hardware, QString const& digest) {
+        CalibrationEntry entry = makeEntry(QStringLiteral("SN-1"), started, digest, 1, 0);
+        entry.kind = kind;
+        entry.instrument.profile = profile;
+        entry.instrument.hardwareVersion = hardware;
+        HistoryStore::Added added;
+        bool const ok = store.add(entry, &added, &error);
+        if (!ok)
+            qWarning("%s", qPrintable(error));
+        return ok;
+    };
+    // Both the list and the one instrument show it.
+    auto shows = [&](QString const& profile, QString const& hardware) {
+        QList<HistoryStore::InstrumentRow> instruments;
+        HistoryStore::InstrumentRow row;
+        if (!store.instruments(&instruments, &error) || !store.instrument(QStringLiteral("SN-1"), &row, &error)) {
+            qWarning("%s", qPrintable(error));
+            return false;
+        }
+        bool const ok = instruments.size() == 1 && instruments.at(0).profile == profile
+            && instruments.at(0).hardwareVersion == hardware && row.profile == profile
+            && row.hardwareVersion == hardware;
+        if (!ok)
+            qWarning("shows \"%s\" \"%s\", not \"%s\" \"%s\"", qPrintable(row.profile), qPrintable(row.hardwareVersion),
+                qPrintable(profile), qPrintable(hardware));
+        return ok;
+    };
+    using Kind = CalibrationEntry::Kind;
+    QString const none;
+
+    // First seen in a document, which names neither.
+    QVERIFY(add(Kind::Document, kFirst, none, none, QStringLiteral("document")));
+    QVERIFY(shows(none, none));
+    // A session names them.
+    QVERIFY(add(Kind::Session, kFirst.addMonths(1), QStringLiteral("nt3-full"), QStringLiteral("HW 3.2"),
+        QStringLiteral("session")));
+    QVERIFY(shows(QStringLiteral("nt3-full"), QStringLiteral("HW 3.2")));
+    // A later document does not take them away; an older session stored later does not win.
+    QVERIFY(add(Kind::Document, kFirst.addMonths(2), none, none, QStringLiteral("later document")));
+    QVERIFY(add(Kind::Session, kFirst.addDays(-1), QStringLiteral("nt2-basic"), QStringLiteral("HW 2.0"),
+        QStringLiteral("older session")));
+    QVERIFY(shows(QStringLiteral("nt3-full"), QStringLiteral("HW 3.2")));
+    // A later session that names another profile but no hardware version.
+    QVERIFY(add(Kind::Session, kFirst.addMonths(3), QStringLiteral("nt3-lab"), none, QStringLiteral("rebuilt")));
+    QVERIFY(shows(QStringLiteral("nt3-lab"), QStringLiteral("HW 3.2")));
+    QCOMPARE(rows(database.location(), "instruments"), 1);
 }
 
 void TestHistoryStore::dueDates()
@@ -727,7 +793,7 @@ void TestHistoryStore::benchRoleCannotMigrate()
     }
     HistoryStore store;
     QVERIFY(!store.open(bench, &error));
-    QVERIFY2(error.contains(QStringLiteral("schema version 1 and this program needs 2; an administrator must open it "
+    QVERIFY2(error.contains(QStringLiteral("schema version 1 and this program needs 3; an administrator must open it "
                                            "once to update the schema")),
         qPrintable(error));
     QCOMPARE(
@@ -735,7 +801,14 @@ void TestHistoryStore::benchRoleCannotMigrate()
     HistoryStore admin;
     QVERIFY2(admin.open(database.location(), &error), qPrintable(error));
     QVERIFY2(store.open(bench, &error), qPrintable(error));
-    QCOMPARE(store.schemaVersion(), 2);
+    QCOMPARE(store.schemaVersion(), 3);
+    // The columns the update added take the bench's rows as the tables did.
+    HistoryStore::Added added;
+    QVERIFY2(
+        store.add(makeEntry(QStringLiteral("SN-1"), kFirst, QStringLiteral("a")), &added, &error), qPrintable(error));
+    QCOMPARE(HistoryTestDatabase::count(
+                 bench, QStringLiteral("SELECT COUNT(*) FROM calibrations WHERE profile = 'nt3-full'")),
+        1);
 }
 
 QTEST_GUILESS_MAIN(TestHistoryStore)
