@@ -162,14 +162,14 @@ bool PlainHistoryInsert::insert(QList<CalibrationEntry> const& entries, QString*
         query.finish();
     }
 
-    constexpr int calibrationColumns = 11;
+    constexpr int calibrationColumns = 13;
     // The order of returned rows is the engine's; the digest tells them apart.
     QHash<QByteArray, qint64> calibrationIds;
     for (int first = 0; first < entries.size(); first += kCalibrationRowsPerStatement) {
         int const count = qMin(kCalibrationRowsPerStatement, int(entries.size()) - first);
         QSqlQuery& calibrations = d->statement(
             QStringLiteral("INSERT INTO calibrations (instrument_id, kind, started, started_utc, ended, ended_utc, "
-                           "user_name, source, reason, digest, stored_at) VALUES %1 RETURNING id, digest")
+                           "user_name, source, reason, digest, stored_at, profile, hardware_version) VALUES %1 RETURNING id, digest")
                 .arg(placeholders(count, calibrationColumns)),
             error);
         int at = 0;
@@ -179,7 +179,8 @@ bool PlainHistoryInsert::insert(QList<CalibrationEntry> const& entries, QString*
                 entry.kind == CalibrationEntry::Kind::Document ? QStringLiteral("document")
                                                                : QStringLiteral("session"),
                 isoTime(entry.started), utcTime(entry.started), isoTime(entry.ended), utcTime(entry.ended),
-                text(entry.user), text(entry.source), text(entry.reason), QString::fromLatin1(entry.digest), now};
+                text(entry.user), text(entry.source), text(entry.reason), QString::fromLatin1(entry.digest), now,
+                text(entry.instrument.profile), text(entry.instrument.hardwareVersion)};
             for (QVariant const& value : values)
                 calibrations.bindValue(at++, value);
         }

@@ -747,8 +747,9 @@ bool HistoryStore::writeCsv(QIODevice* device, QString* error) const
     }
     QSqlQuery query(d->db());
     query.setForwardOnly(true);
+    // Each row with the profile its calibration names, else the instrument's first.
     if (!query.exec(QStringLiteral(
-            "SELECT i.serial, i.profile, c.id, c.kind, c.started, c.ended, c.user_name, v.key, v.found_value, "
+            "SELECT i.serial, COALESCE(NULLIF(c.profile, ''), i.profile), c.id, c.kind, c.started, c.ended, c.user_name, v.key, v.found_value, "
             "v.left_value, v.found_not_read, v.left_not_read FROM calibration_values v "
             "JOIN calibrations c ON c.id = v.calibration_id JOIN instruments i ON i.id = c.instrument_id "
             "ORDER BY i.serial, c.started_utc, c.id, v.key"))) {
