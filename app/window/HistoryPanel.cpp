@@ -30,6 +30,9 @@
 
 namespace {
 
+// Rows of the instrument list whose text sizes its columns.
+constexpr int kWidthSampleRows = 100;
+
 // The bands: inside the warning band light amber, beyond it up to the action band light red.
 QColor const kWarningBand(255, 232, 170);
 QColor const kActionBand(255, 208, 208);
@@ -102,6 +105,10 @@ HistoryPanel::HistoryPanel(HistoryStore const* store, DriftLimits const* limits,
     m_instruments->setRootIsDecorated(false);
     m_instruments->setUniformRowHeights(true);
     m_instruments->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A fleet has thousands of rows of the same shape: the widths from the
+    // first rows fit them all, and measuring every row's text costs more than
+    // the query.
+    m_instruments->header()->setResizeContentsPrecision(kWidthSampleRows);
     m_instruments->setMinimumSize(160, 60);
 
     m_calibrations = new QTreeWidget(this);
