@@ -381,6 +381,7 @@ void HostEnvironment::storeSession()
         CalibrationEntry entry;
         HistoryStore::Added added = HistoryStore::Added::Stored;
         if (JournalIngest::read(file, serial, &entry, &cause) && m_history.add(entry, &added, &cause)) {
+            m_storedJournals.insert(file, entry.digest);
             emit historyChanged();
             return;
         }
@@ -389,6 +390,18 @@ void HostEnvironment::storeSession()
                         "record: store it later with --ingest-journal %3")
                          .arg(store, cause, file);
     reportFileFailure(m_storeFailure);
+}
+
+void HostEnvironment::recordReport(SessionRecord const& session, QString const& file)
+{
+    QByteArray const digest = m_storedJournals.value(session.journalFile);
+    if (digest.isEmpty())
+        return;
+    if (QString error; !m_history.addReport(digest, QFileInfo(file).absoluteFilePath(), &error)) {
+        QString const message = tr("the report was written, but not noted in the calibration history: %1").arg(error);
+        m_notices.append(message);
+        emit notice(message);
+    }
 }
 
 QStringList HostEnvironment::takeNotices()

@@ -150,6 +150,10 @@ public:
     // A session's drift since the instrument's last calibration in the history.
     SessionDrift driftOf(SessionRecord const& session) const { return SessionDrift::of(session, m_history, m_limits); }
     SessionDrift sessionDrift() const { return driftOf(m_session.record()); }
+    // Notes a report written of a session in the history, beside the session
+    // stored from its journal; a session not stored is not noted. A failure
+    // is a notice: the report itself is written.
+    void recordReport(SessionRecord const& session, QString const& file);
     // The serial number in the configuration store; empty when none.
     QString serialNumber() const;
 
@@ -227,6 +231,8 @@ private:
     DriftLimits m_limits;
     // Why the session closed by stop() was not stored; empty when it was.
     QString m_storeFailure;
+    // The sessions stored in the history: the digest of each journal file.
+    QHash<QString, QByteArray> m_storedJournals;
     QScopedPointer<PluginLoader> m_loader;
     QScopedPointer<IModule> m_module;
     ILonCalibration* m_calibration = nullptr;

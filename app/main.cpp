@@ -204,8 +204,12 @@ int runHost(CommandLine const& line, bool headless)
             reportError = QCoreApplication::translate("Main",
                 "--session-report: no calibration session in this run; it opens with the first action that changes "
                 "the instrument");
-        else if (SessionReport::write(host.session().record(), line.sessionReport(), &reportError, host.sessionDrift()))
+        else if (SessionReport::write(host.session().record(), line.sessionReport(), &reportError, host.sessionDrift())) {
             out() << QCoreApplication::translate("Main", "session report %1").arg(line.sessionReport()) << '\n';
+            host.recordReport(host.session().record(), line.sessionReport());
+            for (QString const& notice : host.takeNotices())
+                QTextStream(stderr) << "loncal-workbench: " << notice << '\n';
+        }
         if (!reportError.isEmpty()) {
             error = status == HeadlessRunner::Success ? reportError : error + QStringLiteral("; ") + reportError;
             status = HeadlessRunner::Failure;

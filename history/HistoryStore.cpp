@@ -739,6 +739,34 @@ bool HistoryStore::setInterval(QString const& serial, int months, QString* error
     return true;
 }
 
+bool HistoryStore::addReport(QByteArray const& digest, QString const& file, QString* error)
+{
+    if (!isOpen()) {
+        *error = tr("the calibration history is not open");
+        return false;
+    }
+    if (d->version < 2) {
+        *error = tr("%1 holds schema version %2, which keeps no reports")
+                     .arg(m_location.describe(), QString::number(d->version));
+        return false;
+    }
+    QSqlQuery query(d->db());
+    query.prepare(QStringLiteral("INSERT INTO reports (calibration_id, file, written_at) "
+                                 "SELECT id, ?, ? FROM calibrations WHERE digest = ?"));
+    query.addBindValue(text(file));
+    query.addBindValue(isoTime(QDateTime::currentDateTime()));
+    query.addBindValue(QString::fromLatin1(digest));
+    if (!query.exec()) {
+        *error = tr("cannot store the report %1 in %2: %3").arg(file, m_location.describe(), causeOf(query.lastError()));
+        return false;
+    }
+    if (query.numRowsAffected() < 1) {
+        *error = tr("cannot store the report %1 in %2: its calibration is not stored there").arg(file, m_location.describe());
+        return false;
+    }
+    return true;
+}
+
 bool HistoryStore::writeCsv(QIODevice* device, QString* error) const
 {
     if (!isOpen()) {

@@ -106,6 +106,10 @@ public:
     // latest counts); false with *error for an unknown serial or months < 1.
     bool setInterval(QString const& serial, int months, QString* error);
 
+    // A report written of the calibration stored from the content with this
+    // digest; false with *error when no such calibration is stored.
+    bool addReport(QByteArray const& digest, QString const& file, QString* error);
+
     // Every value of every calibration, one row each, with a header line, as
     // CSV (RFC 4180, UTF-8); false with *error.
     bool writeCsv(QIODevice* device, QString* error) const;

@@ -98,6 +98,8 @@ private slots:
     void storedWholeOrNotAtAll();
     void sameContentStoredOnce_data() { engines(); }
     void sameContentStoredOnce();
+    void reportsOfStoredCalibrations_data() { engines(); }
+    void reportsOfStoredCalibrations();
     void queries_data() { engines(); }
     void queries();
     void profileOfLatestCalibration_data() { engines(); }
@@ -501,6 +503,26 @@ void TestHistoryStore::sameContentStoredOnce()
     QCOMPARE(added, HistoryStore::Added::Stored);
     QCOMPARE(rows(database.location(), "instruments"), 1);
     QCOMPARE(rows(database.location(), "calibrations"), 2);
+}
+
+// A report is noted beside the calibration it was written of, and only there.
+void TestHistoryStore::reportsOfStoredCalibrations()
+{
+    HistoryTestDatabase database;
+    QVERIFY(fresh(&database));
+    HistoryStore store;
+    QString error;
+    QVERIFY2(store.open(database.location(), &error), qPrintable(error));
+    HistoryStore::Added added;
+    CalibrationEntry const entry = makeEntry(QStringLiteral("SN-1"), kFirst, QStringLiteral("reported"));
+    QVERIFY2(store.add(entry, &added, &error), qPrintable(error));
+    int const before = rows(database.location(), "reports");
+    QVERIFY2(store.addReport(entry.digest, QStringLiteral("/reports/session.pdf"), &error), qPrintable(error));
+    QCOMPARE(rows(database.location(), "reports"), before + 1);
+    QVERIFY(!store.addReport(QByteArray("0123abcd"), QStringLiteral("/reports/other.pdf"), &error));
+    QVERIFY2(error.contains(QStringLiteral("/reports/other.pdf")) && error.contains(QStringLiteral("not stored")),
+        qPrintable(error));
+    QCOMPARE(rows(database.location(), "reports"), before + 1);
 }
 
 void TestHistoryStore::queries()

@@ -534,8 +534,10 @@ void tst_WorkbenchSession::aClosedSessionIsStoredInTheHistory()
     QString gain;
     exportFound(&offset, &gain);
     int const newOffset = offset.toInt() + 3;
+    QString const report = path(QStringLiteral("report.pdf"));
     Run const result = run({QStringLiteral("--serial"), QStringLiteral("SN-4711"), QStringLiteral("--user"),
-        QStringLiteral("Technician A"), QStringLiteral("--set"), QStringLiteral("%1=%2").arg(kOffset).arg(newOffset)});
+        QStringLiteral("Technician A"), QStringLiteral("--set"), QStringLiteral("%1=%2").arg(kOffset).arg(newOffset),
+        QStringLiteral("--session-report"), report});
     QVERIFY2(result.status == 0, qPrintable(result.err));
 
     HistoryStore store;
@@ -566,6 +568,12 @@ void tst_WorkbenchSession::aClosedSessionIsStoredInTheHistory()
         QSqlQuery count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), database);
         stored = count.next() ? count.value(0).toInt() : -1;
     }
+    // And the report written of it, beside it.
+    QSqlQuery reports(QStringLiteral("SELECT file FROM reports"), database);
+    QVERIFY(reports.next());
+    QCOMPARE(reports.value(0).toString(), report);
+    QVERIFY(!reports.next());
+    reports = QSqlQuery();
     database.close();
     database = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("lines"));

@@ -510,4 +510,5 @@ void SessionPanel::saveReport()
     }
     QTreeWidgetItem* item = addJournalLine(QDateTime::currentDateTime(), tr("Report saved: %1").arg(path));
     item->setHidden(!passesFilter(item));
+    emit reportWritten(record, path);
 }

@@ -50,6 +50,10 @@ public:
     // How the report judges a session's drift since the instrument's last calibration.
     void setDriftSource(std::function<SessionDrift(SessionRecord const&)> drift) { m_drift = std::move(drift); }
 
+signals:
+    // A session report was saved at path.
+    void reportWritten(SessionRecord const& session, QString const& path);
+
 public slots:
     void refresh();
 

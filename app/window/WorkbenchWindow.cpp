@@ -108,6 +108,7 @@ WorkbenchWindow::WorkbenchWindow(HostEnvironment& host, QSize const& screenSize,
     QDockWidget* traffic = addPanel(tr("LON traffic"), QStringLiteral("trafficDock"), m_traffic);
     QDockWidget* session = addPanel(tr("Session"), QStringLiteral("sessionDock"), m_session);
     m_session->setDriftSource([this](SessionRecord const& record) { return m_host.driftOf(record); });
+    connect(m_session, &SessionPanel::reportWritten, &host, &HostEnvironment::recordReport);
     m_history = new HistoryPanel(&host.history(), &host.driftLimits(), this);
     m_history->setCurrentSerial(host.serialNumber());
     QDockWidget* history = addPanel(tr("History"), QStringLiteral("historyDock"), m_history);

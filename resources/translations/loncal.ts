@@ -932,6 +932,18 @@
         <source>due</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 holds schema version %2, which keeps no reports</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot store the report %1 in %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot store the report %1 in %2: its calibration is not stored there</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HostEnvironment</name>
@@ -1097,6 +1109,10 @@
     </message>
     <message>
         <source>%1; the sessions of this run stay in their journals and are stored when it can be opened</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the report was written, but not noted in the calibration history: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

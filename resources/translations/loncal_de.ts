@@ -941,6 +941,18 @@
         <source>due</source>
         <translation>fällig</translation>
     </message>
+    <message>
+        <source>%1 holds schema version %2, which keeps no reports</source>
+        <translation>%1 hat die Schemaversion %2, die keine Berichte speichert</translation>
+    </message>
+    <message>
+        <source>cannot store the report %1 in %2: %3</source>
+        <translation>der Bericht %1 kann nicht in %2 gespeichert werden: %3</translation>
+    </message>
+    <message>
+        <source>cannot store the report %1 in %2: its calibration is not stored there</source>
+        <translation>der Bericht %1 kann nicht in %2 gespeichert werden: seine Kalibrierung ist dort nicht gespeichert</translation>
+    </message>
 </context>
 <context>
     <name>HostEnvironment</name>
@@ -1107,6 +1119,10 @@
     <message>
         <source>%1; the sessions of this run stay in their journals and are stored when it can be opened</source>
         <translation>%1; die Sitzungen dieses Laufs bleiben in ihren Sitzungsjournalen und werden gespeichert, sobald sie sich öffnen lässt</translation>
+    </message>
+    <message>
+        <source>the report was written, but not noted in the calibration history: %1</source>
+        <translation>der Bericht wurde geschrieben, aber nicht in der Kalibrierhistorie vermerkt: %1</translation>
     </message>
 </context>
 <context>
