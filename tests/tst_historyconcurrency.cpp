@@ -136,7 +136,7 @@ void tst_HistoryConcurrency::eightBenchesStoreEverySessionOnce()
             process.waitForFinished(kBenchTimeoutMs), qPrintable(QStringLiteral("bench %1 did not finish").arg(b)));
         QString const err = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-            qPrintable(QStringLiteral("bench %1: status %2: %3").arg(b).arg(process.exitCode()).arg(err)));
+            qPrintable(QStringLiteral("bench %1: status %2: %3").arg(QString::number(b), QString::number(process.exitCode()), err)));
         for (QString const& line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
             stored += line.startsWith(QLatin1String("stored ")) ? 1 : 0;
             storedBefore += line.endsWith(QLatin1String("; not stored again")) ? 1 : 0;
